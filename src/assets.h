@@ -1,0 +1,68 @@
+#pragma once
+// The asset store: every picture and sound of the game, read from the assets
+// folder under the working directory once, at start-up, and shared by
+// reference from then on. Fonts are not kept here; the screens open them.
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/sound.h"
+
+struct Sounds {
+    Sounds();
+    platform::Sound move;
+    platform::Sound water_fire_pop;
+    platform::Sound fire_grass_pop;
+    platform::Sound water_grass_pop;
+    platform::Sound ball_on_ball_pop;
+    platform::Sound gun_shoot;
+    platform::Sound home_theme;
+    platform::Sound pause_theme;
+    // The selection screen's theme: loaded from the title music's file, but a
+    // sound of its own, so stopping one leaves the other playing.
+    platform::Sound fizzmoor_background;
+    platform::Sound player_1_wins;
+    platform::Sound player_2_wins;
+};
+
+struct Images {
+    Images();
+    platform::Image boat_gun;
+    platform::Image duck_gun;
+    platform::Image future_gun;
+    platform::Image water_gun;
+    std::vector<platform::Image> water_bubble_sprites;
+    std::vector<platform::Image> grass_bubble_sprites;
+    std::vector<platform::Image> fire_bubble_sprites;
+    platform::Image arena_background;
+    platform::Image grass_arena_background;
+    platform::Image fire_arena_background;
+    platform::Image fizzmoor_background;
+    platform::Image pause_background;
+    platform::Image game_selection_background;
+    // The three arena backdrops above, in order: the same images, not copies.
+    std::array<std::reference_wrapper<const platform::Image>, 3> arenas;
+    platform::Image left_arrow;
+    platform::Image right_arrow;
+};
+
+namespace detail {
+// Brings up the multimedia layer before the first file is read.
+struct MultimediaReady {
+    MultimediaReady();
+};
+}  // namespace detail
+
+struct Assets : private detail::MultimediaReady {
+    // Brings up the multimedia layer itself (no window is needed), then loads
+    // every sound and then every picture. Throws LoadError naming the first
+    // file that cannot be read.
+    Assets();
+    Sounds sounds;
+    Images images;
+};
+
+// The process-wide store, built on its first use and kept until exit.
+Assets& assets();

@@ -1,0 +1,297 @@
+#include "platform/image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace platform {
+
+namespace {
+
+// Every picture is kept as 32-bit pixels with red, green and blue in the same
+// places; pictures with transparency carry alpha in the top byte.
+constexpr Uint32 kAlphaFormat = SDL_PIXELFORMAT_ARGB8888;
+constexpr Uint32 kOpaqueFormat = SDL_PIXELFORMAT_RGB888;
+
+bool format_has_alpha(const SDL_Surface* s) { return s->format->Amask != 0; }
+
+SDL_Surface* make_surface(int w, int h, bool alpha) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 0), std::max(h, 0), 32,
+                                                    alpha ? kAlphaFormat : kOpaqueFormat);
+    if (!s) throw SystemError(std::string("cannot make a picture: ") + SDL_GetError());
+    return s;
+}
+
+inline Uint32* row(SDL_Surface* s, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
+inline const Uint32* row(const SDL_Surface* s, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                           static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
+
+inline Uint32 blend(Uint32 src, Uint32 dst, bool dst_alpha) {
+    const Uint32 a = src >> 24;
+    if (a == 255) return dst_alpha ? src : (src | 0xFF000000u);
+    if (a == 0) return dst;
+    const Uint32 ia = 255 - a;
+    Uint32 out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const Uint32 s = (src >> shift) & 0xFF;
+        const Uint32 d = (dst >> shift) & 0xFF;
+        out |= ((s * a + d * ia + 127) / 255) << shift;
+    }
+    const Uint32 da = dst_alpha ? (dst >> 24) : 255;
+    out |= (a + (da * ia + 127) / 255) << 24;
+    return out;
+}
+
+// Where column (or row) i of a destination span of `dst_len` pixels samples a
+// source of `src_len` pixels: the source pixel under the centre of pixel i.
+inline int sample(std::int64_t i, std::int64_t src_len, std::int64_t dst_len) {
+    return static_cast<int>(((2 * i + 1) * src_len) / (2 * dst_len));
+}
+
+bool jpeg_ends_cleanly(const std::string& path) {
+    // libjpeg fills a cut-off file with grey and calls it a success; a whole
+    // JPEG always ends with its end-of-image marker.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const auto size = static_cast<std::streamoff>(in.tellg());
+    if (size < 4) return false;
+    char tail[16] = {};
+    const std::streamoff n = std::min<std::streamoff>(size, sizeof tail);
+    in.seekg(size - n);
+    in.read(tail, n);
+    for (std::streamoff i = n - 2; i >= 0; --i)
+        if (static_cast<unsigned char>(tail[i]) == 0xFF && static_cast<unsigned char>(tail[i + 1]) == 0xD9)
+            return true;
+    return false;
+}
+
+bool ends_with(const std::string& s, const char* suffix) {
+    const std::size_t n = std::strlen(suffix);
+    if (s.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+void SurfaceDeleter::operator()(SDL_Surface* s) const {
+    if (owns && s) SDL_FreeSurface(s);
+}
+
+Image Image::adopt(SDL_Surface* surface) { return Image(surface, true); }
+Image Image::wrap(SDL_Surface* surface) { return Image(surface, false); }
+
+Image Image::blank(int width, int height, bool with_alpha) {
+    Image img(make_surface(width, height, with_alpha), true);
+    SDL_FillRect(img.sdl(), nullptr, 0);
+    return img;
+}
+
+Image Image::load(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) throw LoadError(path, IMG_GetError());
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> decoded(raw, SurfaceDeleter{true});
+    if ((ends_with(path, ".jpeg") || ends_with(path, ".jpg")) && !jpeg_ends_cleanly(path))
+        throw LoadError(path, "JPEG data is cut short");
+
+    const bool carries_transparency = format_has_alpha(raw) || SDL_HasColorKey(raw);
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(raw, kAlphaFormat, 0);
+    if (!converted) throw LoadError(path, SDL_GetError());
+    Image img(converted, true);
+    bool opaque = true;
+    if (carries_transparency) {
+        for (int y = 0; y < img.height() && opaque; ++y) {
+            const Uint32* p = row(converted, y);
+            for (int x = 0; x < img.width(); ++x)
+                if ((p[x] >> 24) != 255) { opaque = false; break; }
+        }
+    }
+    if (opaque) {
+        // A picture without a transparent pixel draws as a plain copy.
+        SDL_Surface* plain = SDL_ConvertSurfaceFormat(converted, kOpaqueFormat, 0);
+        if (!plain) throw LoadError(path, SDL_GetError());
+        return Image(plain, true);
+    }
+    SDL_SetSurfaceBlendMode(converted, SDL_BLENDMODE_BLEND);
+    return img;
+}
+
+int Image::width() const { return surface_ ? surface_->w : 0; }
+int Image::height() const { return surface_ ? surface_->h : 0; }
+bool Image::has_alpha() const { return surface_ && format_has_alpha(surface_.get()); }
+
+Colour Image::pixel(int x, int y) const {
+    const Uint32 p = row(surface_.get(), y)[x];
+    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p),
+            has_alpha() ? static_cast<std::uint8_t>(p >> 24) : std::uint8_t{255}};
+}
+
+void Image::set_pixel(int x, int y, Colour c) {
+    row(surface_.get(), y)[x] = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+}
+
+Image Image::copy() const {
+    Image out(make_surface(width(), height(), has_alpha()), true);
+    for (int y = 0; y < height(); ++y)
+        std::memcpy(row(out.sdl(), y), row(sdl(), y), static_cast<std::size_t>(width()) * 4);
+    return out;
+}
+
+Image Image::scaled(int w, int h) const {
+    Image out(make_surface(w, h, has_alpha()), true);
+    if (w <= 0 || h <= 0 || width() == 0 || height() == 0) return out;
+    for (int y = 0; y < h; ++y) {
+        const Uint32* src = row(sdl(), sample(y, height(), h));
+        Uint32* dst = row(out.sdl(), y);
+        for (int x = 0; x < w; ++x) dst[x] = src[sample(x, width(), w)];
+    }
+    return out;
+}
+
+Image Image::scaled_by(double factor) const {
+    return scaled(static_cast<int>(width() * factor), static_cast<int>(height() * factor));
+}
+
+Image Image::rotated(double degrees) const {
+    const double rad = degrees * M_PI / 180.0;
+    const double c = std::cos(rad), s = std::sin(rad);
+    const double w = width(), h = height();
+    // A hair of tolerance keeps sizes that are whole numbers on paper whole.
+    const int out_w = static_cast<int>(std::floor(w * std::fabs(c) + h * std::fabs(s) + 1e-9));
+    const int out_h = static_cast<int>(std::floor(w * std::fabs(s) + h * std::fabs(c) + 1e-9));
+    Image out(make_surface(out_w, out_h, true), true);
+    SDL_FillRect(out.sdl(), nullptr, 0);
+    const bool src_alpha = has_alpha();
+    for (int y = 0; y < out_h; ++y) {
+        Uint32* dst = row(out.sdl(), y);
+        const double oy = y + 0.5 - out_h / 2.0;
+        for (int x = 0; x < out_w; ++x) {
+            const double ox = x + 0.5 - out_w / 2.0;
+            // Counter-clockwise on screen, with y growing downward: undo the
+            // turn to find the source pixel under this one.
+            const double sx = ox * c - oy * s + w / 2.0;
+            const double sy = ox * s + oy * c + h / 2.0;
+            const int ix = static_cast<int>(std::floor(sx));
+            const int iy = static_cast<int>(std::floor(sy));
+            if (ix < 0 || iy < 0 || ix >= width() || iy >= height()) continue;
+            const Uint32 p = row(sdl(), iy)[ix];
+            dst[x] = src_alpha ? p : (p | 0xFF000000u);
+        }
+    }
+    SDL_SetSurfaceBlendMode(out.sdl(), SDL_BLENDMODE_BLEND);
+    return out;
+}
+
+Image Image::mirrored() const {
+    Image out(make_surface(width(), height(), has_alpha()), true);
+    const int w = width();
+    for (int y = 0; y < height(); ++y) {
+        const Uint32* src = row(sdl(), y);
+        Uint32* dst = row(out.sdl(), y);
+        for (int x = 0; x < w; ++x) dst[x] = src[w - 1 - x];
+    }
+    return out;
+}
+
+Image Image::clipped(const Rectangle& area) const {
+    const int l = std::max(area.left, 0), t = std::max(area.top, 0);
+    const int r = std::min(area.right(), width()), b = std::min(area.bottom(), height());
+    if (r <= l || b <= t) return Image(make_surface(0, 0, has_alpha()), true);
+    Image out(make_surface(r - l, b - t, has_alpha()), true);
+    for (int y = t; y < b; ++y)
+        std::memcpy(row(out.sdl(), y - t), row(sdl(), y) + l, static_cast<std::size_t>(r - l) * 4);
+    return out;
+}
+
+void Image::draw(const Image& src, int x, int y) { draw_scaled(src, {x, y, src.width(), src.height()}); }
+
+void Image::draw_scaled(const Image& src, const Rectangle& dest) {
+    if (src.empty() || src.width() == 0 || src.height() == 0 || dest.width <= 0 || dest.height <= 0) return;
+    const std::int64_t left = dest.left, top = dest.top;
+    const int x0 = static_cast<int>(std::max<std::int64_t>(left, 0));
+    const int y0 = static_cast<int>(std::max<std::int64_t>(top, 0));
+    const int x1 = static_cast<int>(std::min<std::int64_t>(left + dest.width, width()));
+    const int y1 = static_cast<int>(std::min<std::int64_t>(top + dest.height, height()));
+    if (x1 <= x0 || y1 <= y0) return;
+
+    const int sw = src.width(), sh = src.height();
+    const bool same_size = dest.width == sw && dest.height == sh;
+    const bool src_alpha = src.has_alpha(), dst_alpha = has_alpha();
+    // The columns the visible span samples, worked out once per call.
+    thread_local std::vector<int> columns;
+    if (!same_size) {
+        columns.resize(static_cast<std::size_t>(x1 - x0));
+        for (int x = x0; x < x1; ++x) columns[static_cast<std::size_t>(x - x0)] = sample(x - left, sw, dest.width);
+    }
+    for (int y = y0; y < y1; ++y) {
+        const int sy = same_size ? static_cast<int>(y - top) : sample(y - top, sh, dest.height);
+        const Uint32* s = row(src.sdl(), sy);
+        Uint32* d = row(sdl(), y) + x0;
+        const int n = x1 - x0;
+        if (same_size) {
+            s += x0 - left;
+            if (!src_alpha) {
+                if (dst_alpha)
+                    for (int i = 0; i < n; ++i) d[i] = s[i] | 0xFF000000u;
+                else
+                    std::memcpy(d, s, static_cast<std::size_t>(n) * 4);
+            } else {
+                for (int i = 0; i < n; ++i) d[i] = blend(s[i], d[i], dst_alpha);
+            }
+        } else if (!src_alpha) {
+            const Uint32 set = dst_alpha ? 0xFF000000u : 0u;
+            for (int i = 0; i < n; ++i) d[i] = s[columns[static_cast<std::size_t>(i)]] | set;
+        } else {
+            for (int i = 0; i < n; ++i) d[i] = blend(s[columns[static_cast<std::size_t>(i)]], d[i], dst_alpha);
+        }
+    }
+}
+
+void Image::fill(Colour colour) { fill_rect(rect(), colour); }
+
+void Image::fill_rect(const Rectangle& area, Colour c) {
+    SDL_Rect r{area.left, area.top, area.width, area.height};
+    SDL_FillRect(sdl(), &r, SDL_MapRGBA(sdl()->format, c.r, c.g, c.b, c.a));
+}
+
+void Image::fill_rounded_rect(const Rectangle& area, Colour c, int radius) {
+    radius = std::max(0, std::min({radius, area.width / 2, area.height / 2}));
+    const Uint32 value = SDL_MapRGBA(sdl()->format, c.r, c.g, c.b, c.a);
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom(), height()); ++y) {
+        // How far in from each side this row starts: full width away from the
+        // corners, the arc of a circle of `radius` within them.
+        int inset = 0;
+        const int from_edge = std::min(y - area.top, area.bottom() - 1 - y);
+        if (from_edge < radius) {
+            const double dy = radius - (from_edge + 0.5);
+            inset = static_cast<int>(std::ceil(radius - std::sqrt(radius * radius - dy * dy) - 0.5));
+        }
+        const int l = std::max(area.left + inset, 0);
+        const int r = std::min(area.right() - inset, width());
+        Uint32* d = row(sdl(), y);
+        for (int x = l; x < r; ++x) d[x] = value;
+    }
+}
+
+void Image::outline_rect(const Rectangle& area, Colour c, int line_width) {
+    const int lw = std::min({line_width, area.width, area.height});
+    if (lw <= 0) return;
+    fill_rect({area.left, area.top, area.width, lw}, c);
+    fill_rect({area.left, area.bottom() - lw, area.width, lw}, c);
+    fill_rect({area.left, area.top, lw, area.height}, c);
+    fill_rect({area.right() - lw, area.top, lw, area.height}, c);
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#include "platform/sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/errors.h"
+
+namespace platform {
+
+namespace {
+SoundListener* g_listener = nullptr;
+
+void tell(const Sound& s, SoundEvent e) {
+    if (g_listener) g_listener->on_sound(s, e, s.volume());
+}
+}  // namespace
+
+SoundListener* set_sound_listener(SoundListener* listener) {
+    return std::exchange(g_listener, listener);
+}
+
+void Sound::Deleter::operator()(Mix_Chunk* c) const {
+    if (!c) return;
+    // A chunk must not be freed while a channel still plays it.
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr)) {
+        const int channels = Mix_AllocateChannels(-1);
+        for (int ch = 0; ch < channels; ++ch)
+            if (Mix_GetChunk(ch) == c) Mix_HaltChannel(ch);
+    }
+    Mix_FreeChunk(c);
+}
+
+Sound::Sound(const std::string& path) : path_(path) {
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (!c) throw LoadError(path, Mix_GetError());
+    chunk_.reset(c);
+}
+
+Sound::~Sound() = default;
+
+void Sound::play() {
+    tell(*this, SoundEvent::Play);
+    // With every channel busy the play is dropped, as the mixer decides.
+    Mix_PlayChannel(-1, chunk_.get(), 0);
+}
+
+void Sound::play_looped() {
+    tell(*this, SoundEvent::Loop);
+    Mix_PlayChannel(-1, chunk_.get(), -1);
+}
+
+void Sound::stop() {
+    tell(*this, SoundEvent::Stop);
+    const int channels = Mix_AllocateChannels(-1);
+    for (int ch = 0; ch < channels; ++ch)
+        if (Mix_GetChunk(ch) == chunk_.get() && Mix_Playing(ch)) Mix_HaltChannel(ch);
+}
+
+bool Sound::playing() const {
+    const int channels = Mix_AllocateChannels(-1);
+    for (int ch = 0; ch < channels; ++ch)
+        if (Mix_GetChunk(ch) == chunk_.get() && Mix_Playing(ch)) return true;
+    return false;
+}
+
+void Sound::set_volume(double volume) {
+    volume_ = std::clamp(volume, 0.0, 1.0);
+    Mix_VolumeChunk(chunk_.get(), static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    tell(*this, SoundEvent::Volume);
+}
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+// The multimedia layer as a whole: bringing it up and down, the one window,
+// its event queue and the frame clock.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/image.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+// Brings up video, events, timer, audio with the mixer, fonts and the image
+// decoders. Calling it again changes nothing. With no sound device the game
+// goes on silently rather than refusing to start.
+void init_multimedia();
+// Closes every kept font, the audio device and the rest of the layer.
+void shutdown_multimedia();
+
+class Window {
+public:
+    // A plain window of the given size: neither full-screen nor resizable.
+    Window(const std::string& caption, int width, int height);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The window's drawing surface, the one canvas every screen draws on.
+    Image& surface() { return surface_; }
+    void present();
+    void set_icon(const Image& icon);
+    std::string caption() const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    Image surface_;
+};
+
+// Takes every pending event; true when one of them asked to close the window.
+bool drain_events();
+// Posts a close request, as the window's close button would.
+void request_close();
+
+// Limits the frame rate and measures each frame in whole milliseconds. It
+// sleeps to a deadline on the high-resolution counter, so frames neither
+// drift nor stutter and the wait costs no processor time.
+class FrameClock {
+public:
+    FrameClock();
+    // Waits for the next frame at `fps_limit` frames a second and returns the
+    // whole milliseconds since the previous tick (since the clock was made,
+    // for the first).
+    int tick(int fps_limit);
+
+private:
+    std::uint64_t frequency_;
+    std::uint64_t last_tick_;
+    std::uint64_t deadline_;
+};
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#include "screens/game_over_screen.h"
+
+#include "assets.h"
+#include "platform/input.h"
+#include "platform/label.h"
+
+namespace {
+const std::string kFont = "assets/fonts/PixelifySans-Regular.ttf";
+constexpr int kButtonWidth = 200;
+constexpr int kButtonHeight = 50;
+constexpr int kCornerRadius = 15;
+
+bool pressed(const platform::Rectangle& label) {
+    const platform::Input& in = platform::input();
+    const platform::MousePosition p = in.mouse_position();
+    return in.left_button_held() && label.contains(p.x, p.y);
+}
+}  // namespace
+
+GameOverScreen::GameOverScreen(platform::Image& screen, int, int h)
+    : py_screen(screen), height(h), player_1_wins_sound(assets().sounds.player_1_wins),
+      player_2_wins_sound(assets().sounds.player_2_wins) {
+    init_home_button();
+    init_winner_label();
+}
+
+void GameOverScreen::init_home_button() {
+    button = platform::Rectangle::from_fractions(SCREEN_WIDTH * 1.0 / 4, height * 3.0 / 4, kButtonWidth, kButtonHeight);
+    text_surface = platform::render_label(kFont, 36, "Home", {255, 255, 255, 255});
+    text_surface_rect = platform::Rectangle::centred_on(button.centre_x(), button.centre_y(), text_surface.width(),
+                                                        text_surface.height());
+}
+
+void GameOverScreen::init_winner_label() {
+    winner = platform::Rectangle::from_fractions(SCREEN_WIDTH * 3.0 / 4 - kButtonWidth, height * 3.0 / 4,
+                                                 kButtonWidth, kButtonHeight);
+    winner_surface = platform::render_label(kFont, 36, "Restart", button_text_colour);
+    winner_surface_rect = platform::Rectangle::centred_on(winner.centre_x(), winner.centre_y(),
+                                                          winner_surface.width(), winner_surface.height());
+}
+
+bool GameOverScreen::home_screen_clicked() const { return pressed(text_surface_rect); }
+bool GameOverScreen::restart_screen_clicked() const { return pressed(winner_surface_rect); }
+
+void GameOverScreen::declare_winner() {
+    if (!winner_declared) {
+        if (WINNER == "PLAYER 1")
+            player_1_wins_sound.play();
+        else
+            player_2_wins_sound.play();
+    }
+    winner_declared = true;
+}
+
+void GameOverScreen::draw(double) {
+    declare_winner();
+    py_screen.fill_rounded_rect(button, button_background_colour, kCornerRadius);
+    py_screen.fill_rounded_rect(winner, button_background_colour, kCornerRadius);
+    py_screen.draw(text_surface, text_surface_rect.left, text_surface_rect.top);
+    py_screen.draw(winner_surface, winner_surface_rect.left, winner_surface_rect.top);
+    const std::string line = WINNER + " WINS!";
+    if (line_.empty() || line != line_for_) {
+        line_ = platform::render_label(kFont, 140, line, {38, 38, 38, 255});
+        line_for_ = line;
+    }
+    py_screen.draw(line_, 140, SCREEN_HEIGHT / 2 - 100);
+}
+
+ScreenId GameOverScreen::update() {
+    if (home_screen_clicked()) {
+        winner_declared = false;
+        return HOME_SCREEN;
+    }
+    if (restart_screen_clicked()) {
+        winner_declared = false;
+        return GAME_SELECTION_SCREEN;
+    }
+    return GAME_OVER_SCREEN;
+}

@@ -1,0 +1,81 @@
+#include "screens/game_screen.h"
+
+#include <string>
+
+#include "assets.h"
+#include "physics_shit/collisions.h"
+#include "platform/input.h"
+#include "platform/label.h"
+
+GameScreen::GameScreen(platform::Image& screen, Player& p1, Player& p2, BubbleList& list)
+    : bubbles(list), py_screen(screen), player1(p1), player2(p2) {}
+
+void GameScreen::draw(double dt) {
+    py_screen.draw(assets().images.arenas[static_cast<std::size_t>(current_arena)].get(), 0, 0);
+    player1.update(dt);
+    player2.update(dt);
+    for (auto& b : bubbles) b->update(dt);
+    calculate_scoring(render_collisions(bubbles, py_screen));
+    // The players fire after the frame's collisions: a bubble let go now
+    // first moves and meets others in the next frame.
+    player1.draw(py_screen);
+    player2.draw(py_screen);
+    for (const auto& b : bubbles) b->draw(py_screen);
+    render_match_data();
+}
+
+ScreenId GameScreen::update() {
+    // P comes first; a pending screen waits until the match is back.
+    if (platform::input().key_held(platform::Key::P)) return PAUSE_SCREEN;
+    if (next_screen != GAME_SCREEN) return std::exchange(next_screen, GAME_SCREEN);
+    return GAME_SCREEN;
+}
+
+void GameScreen::calculate_scoring(std::pair<int, int> scores) {
+    player1.score += scores.first;
+    player2.score += scores.second;
+    if (is_round_over()) {
+        if (player1.score >= MATH_THRESHOLD) match_scores[0] += 1;
+        if (player2.score >= MATH_THRESHOLD) match_scores[1] += 1;
+        end_round();
+        next_screen = ROUND_OVER_SCREEN;
+    }
+    if (is_game_over()) {
+        WINNER = match_scores[0] > match_scores[1] ? "PLAYER 1" : "PLAYER 2";
+        end_match();
+        next_screen = GAME_OVER_SCREEN;
+    }
+}
+
+bool GameScreen::is_round_over() const {
+    return player1.score >= MATH_THRESHOLD || player2.score >= MATH_THRESHOLD;
+}
+
+bool GameScreen::is_game_over() const { return match_scores[0] == WIN_SCORE || match_scores[1] == WIN_SCORE; }
+
+void GameScreen::end_round() {
+    bubbles.clear();
+    player1.score = 0;
+    player2.score = 0;
+}
+
+void GameScreen::end_match() {
+    end_round();
+    match_scores = {0, 0};
+}
+
+const platform::Image& GameScreen::number(int n) {
+    static platform::Image uncached;
+    const bool keep = n >= 0 && n < static_cast<int>(numbers_.size());
+    platform::Image& slot = keep ? numbers_[static_cast<std::size_t>(n)] : uncached;
+    if (slot.empty() || !keep)
+        slot = platform::render_label("assets/fonts/PixelifySans-Regular.ttf", 100, std::to_string(n), text_colour);
+    return slot;
+}
+
+void GameScreen::render_match_data() {
+    py_screen.draw(number(player1.score), SCREEN_WIDTH / 2 - 85, 10);
+    py_screen.draw(number(player2.score), SCREEN_WIDTH / 2 + 40, 10);
+    py_screen.draw(number(match_scores[0]), 45, 10);
+    py_screen.draw(number(match_scores[1]), SCREEN_WIDTH - 100, 10);
+}

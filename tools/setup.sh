@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Fizzmoor needs, and only those that are
+# missing: with nothing missing it is quick and touches nothing.
+#   tools/setup.sh play    what building and playing needs
+#   tools/setup.sh test    that, plus what the tests need
+#   tools/setup.sh bench   that, plus the benchmark library
+set -euo pipefail
+
+profile=${1:-play}
+packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev)
+case "$profile" in
+  play) ;;
+  test) packages+=(googletest libgtest-dev xvfb xauth) ;;
+  bench) packages+=(googletest libgtest-dev xvfb xauth libbenchmark-dev) ;;
+  *) echo "usage: $0 play|test|bench" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
