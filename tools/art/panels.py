@@ -1,0 +1,73 @@
+"""Pause panel and app icon."""
+from common import INK, f, lin_grad, rad_grad, rng, svg_doc
+import bubbles
+
+PW, PH = 640, 360
+
+
+def pause_panel():
+    """The framed panel without its words (they are painted with the font)."""
+    defs = ""
+    b = ""
+    defs += lin_grad("pbg", [(0, "#3b2590"), (0.55, "#2a1a68"), (1, "#170f3c")])
+    defs += lin_grad("pgold", [(0, "#fff08a"), (0.5, "#ffc23a"), (1, "#e08a12")])
+    defs += ('<clipPath id="pclip"><rect x="6" y="6" width="%d" height="%d" rx="30"/></clipPath>'
+             % (PW - 12, PH - 12))
+    b += '<rect x="2" y="2" width="%d" height="%d" rx="34" fill="%s"/>' % (PW - 4, PH - 4, INK)
+    b += '<rect x="6" y="6" width="%d" height="%d" rx="30" fill="url(#pbg)"/>' % (PW - 12, PH - 12)
+    inner = '<g clip-path="url(#pclip)">'
+    # diagonal light rays and soft bubbles in the background
+    for i in range(7):
+        x = -200 + i * 150
+        inner += ('<path d="M %d,0 L %d,0 L %d,%d L %d,%d Z" fill="#ffffff" opacity="0.035"/>'
+                  % (x, x + 60, x + 60 + 180, PH, x + 180, PH))
+    r = rng(3)
+    for i in range(16):
+        x, y, rr = r.uniform(0, PW), r.uniform(0, PH), r.uniform(8, 30)
+        inner += ('<circle cx="%s" cy="%s" r="%s" fill="none" stroke="#ffffff" stroke-width="2.5" '
+                  'opacity="0.12"/>' % (f(x), f(y), f(rr)))
+    inner += '</g>'
+    b += inner
+    # gold frame with corner studs
+    b += ('<rect x="20" y="20" width="%d" height="%d" rx="20" fill="none" stroke="%s" stroke-width="10"/>'
+          % (PW - 40, PH - 40, INK))
+    b += ('<rect x="20" y="20" width="%d" height="%d" rx="20" fill="none" stroke="url(#pgold)" stroke-width="5"/>'
+          % (PW - 40, PH - 40))
+    # divider under the big word
+    b += ('<path d="M 150,222 L 490,222" stroke="%s" stroke-width="8" stroke-linecap="round"/>'
+          '<path d="M 150,222 L 490,222" stroke="#ffc23a" stroke-width="3.5" stroke-linecap="round"/>' % INK)
+    # the three element bubbles along the bottom edge
+    for i, (kind, x) in enumerate((("water", 270), ("grass", 320), ("fire", 370))):
+        d, g = bubbles.bubble_group(kind, 0.0, "pb%d" % i, x, 310, 18)
+        defs += d
+        b += g
+    # and two at the top corners of the frame
+    for i, (kind, x, y) in enumerate((("fire", 46, 46), ("water", PW - 46, 46),
+                                      ("grass", 46, PH - 46), ("fire", PW - 46, PH - 46))):
+        d, g = bubbles.bubble_group(kind, 0.25 * i, "pc%d" % i, x, y, 20)
+        defs += d
+        b += g
+    return svg_doc(PW, PH, b, defs)
+
+
+def icon_svg():
+    """Square app icon: three element bubbles in a rounded tile."""
+    defs = ""
+    b = ""
+    defs += lin_grad("ibg", [(0, "#5a36c0"), (0.6, "#2e1c78"), (1, "#1a1048")])
+    defs += rad_grad("iglow", [(0, "#ff9ad8", 0.55), (1, "#ff9ad8", 0)], cx=0.5, cy=0.55, r=0.5)
+    b += '<rect x="8" y="8" width="240" height="240" rx="52" fill="%s"/>' % INK
+    b += '<rect x="14" y="14" width="228" height="228" rx="46" fill="url(#ibg)"/>'
+    b += '<circle cx="128" cy="140" r="110" fill="url(#iglow)"/>'
+    for (x, y, s) in ((48, 52, 5), (206, 44, 4), (214, 206, 4.5), (40, 196, 3.5)):
+        b += ('<path d="M %s,%s Q %s,%s %s,%s Q %s,%s %s,%s Q %s,%s %s,%s Q %s,%s %s,%s Z" fill="#fff6d0"/>'
+              % (f(x), f(y - 2 * s), f(x), f(y), f(x + 2 * s), f(y), f(x), f(y), f(x), f(y + 2 * s),
+                 f(x), f(y), f(x - 2 * s), f(y), f(x), f(y), f(x), f(y - 2 * s)))
+    for i, (kind, x, y, rad) in enumerate((("grass", 80, 160, 54), ("fire", 176, 160, 54),
+                                           ("water", 128, 84, 58))):
+        d, g = bubbles.bubble_group(kind, 0.0, "ic%d" % i, x, y, rad)
+        defs += d
+        b += '<circle cx="%d" cy="%d" r="%d" fill="%s" opacity="0.45" transform="translate(0 6)"/>' % (
+            x, y, rad, INK)
+        b += g
+    return svg_doc(256, 256, b, defs)
