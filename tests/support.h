@@ -86,3 +86,24 @@ platform::Image solid(int w, int h, platform::Colour c, bool alpha = true);
 inline std::ostream& operator<<(std::ostream& os, const platform::Colour& c) {
     return os << "rgba(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
 }
+
+namespace testing_support {
+// What a pixel of the given colour and alpha looks like drawn over black.
+inline platform::Colour blend_over_black(platform::Colour c) {
+    auto ch = [&](std::uint8_t v) { return static_cast<std::uint8_t>((v * c.a + 127) / 255); };
+    return {ch(c.r), ch(c.g), ch(c.b), 255};
+}
+}  // namespace testing_support
+
+#include "assets.h"
+#include "fizzmoor.h"
+
+namespace testing_support {
+// The real application drawing onto an off-screen window-sized picture.
+struct TestGame {
+    TestGame() : surface((assets(), platform::Image::blank(SCREEN_WIDTH, SCREEN_HEIGHT, false))),
+                 game(surface, HOME_SCREEN, SCREEN_WIDTH, SCREEN_HEIGHT) {}
+    platform::Image surface;
+    Fizzmoor game;
+};
+}  // namespace testing_support

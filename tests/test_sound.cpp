@@ -11,7 +11,7 @@ using namespace testing_support;
 using platform::Sound;
 using platform::SoundEvent;
 
-class Sounds : public ::testing::Test {
+class SoundFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         ensure_multimedia();
@@ -20,7 +20,7 @@ protected:
     TempDir dir;
 };
 
-TEST_F(Sounds, VolumeHoldsForLaterPlays) {
+TEST_F(SoundFiles, VolumeHoldsForLaterPlays) {
     Sound s((dir.path() / "a.wav").string());
     EXPECT_DOUBLE_EQ(s.volume(), 1.0);
     s.set_volume(0.4);
@@ -31,7 +31,7 @@ TEST_F(Sounds, VolumeHoldsForLaterPlays) {
     EXPECT_DOUBLE_EQ(s.volume(), 1.0) << "volume is held to 0..1";
 }
 
-TEST_F(Sounds, StopEndsEveryPlayOfTheSoundOnly) {
+TEST_F(SoundFiles, StopEndsEveryPlayOfTheSoundOnly) {
     Sound a((dir.path() / "a.wav").string());
     Sound b((dir.path() / "a.wav").string());
     a.play_looped();
@@ -44,7 +44,7 @@ TEST_F(Sounds, StopEndsEveryPlayOfTheSoundOnly) {
     b.stop();
 }
 
-TEST_F(Sounds, ListenerHearsPlaysStopsAndVolumes) {
+TEST_F(SoundFiles, ListenerHearsPlaysStopsAndVolumes) {
     SoundLog log;
     Sound s((dir.path() / "a.wav").string());
     s.set_volume(0.15);
@@ -59,7 +59,7 @@ TEST_F(Sounds, ListenerHearsPlaysStopsAndVolumes) {
     EXPECT_EQ(log.records[3].event, SoundEvent::Stop);
 }
 
-TEST_F(Sounds, BrokenFilesRaiseAnErrorNamingTheFile) {
+TEST_F(SoundFiles, BrokenFilesRaiseAnErrorNamingTheFile) {
     write_file(dir.path() / "text.wav", "not a sound at all\n");
     write_file(dir.path() / "empty.wav", "");
     std::ifstream in(dir.path() / "a.wav", std::ios::binary);
