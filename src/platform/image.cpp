@@ -128,6 +128,10 @@ Image Image::load(const std::string& path) {
     return img;
 }
 
+void Image::save_png(const std::string& path) const {
+    if (IMG_SavePNG(sdl(), path.c_str()) != 0) throw SystemError("cannot write " + path + ": " + IMG_GetError());
+}
+
 int Image::width() const { return surface_ ? surface_->w : 0; }
 int Image::height() const { return surface_ ? surface_->h : 0; }
 bool Image::has_alpha() const { return surface_ && format_has_alpha(surface_.get()); }

@@ -69,6 +69,9 @@ public:
     // The outline of `area`, `line_width` pixels thick, lying inside it.
     void outline_rect(const Rectangle& area, Colour colour, int line_width);
 
+    // Writes the picture to a PNG file (for screenshots).
+    void save_png(const std::string& path) const;
+
     int width() const;
     int height() const;
     bool empty() const { return !surface_; }

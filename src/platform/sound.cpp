@@ -35,7 +35,9 @@ void Sound::Deleter::operator()(Mix_Chunk* c) const {
 }
 
 Sound::Sound(const std::string& path) : path_(path) {
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) throw LoadError(path, SDL_GetError());
+    Mix_Chunk* c = Mix_LoadWAV_RW(file, 1);
     if (!c) throw LoadError(path, Mix_GetError());
     chunk_.reset(c);
 }
