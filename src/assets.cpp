@@ -1,5 +1,10 @@
 #include "assets.h"
 
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <thread>
+
 #include "consts.h"
 #include "models/sprites.h"
 #include "platform/system.h"
@@ -32,31 +37,108 @@ Sounds::Sounds()
       gun_shoot(kSounds + "gunshooting.wav"),
       home_theme(kSounds + "hometheme.wav"),
       pause_theme(kSounds + "pausetheme.wav"),
-      fizzmoor_background(kSounds + "hometheme.wav"),
+      fizzmoor_background(platform::Sound::sharing(home_theme)),
       player_1_wins(kSounds + "player1-wins.wav"),
       player_2_wins(kSounds + "player2wins.wav") {}
 
-Images::Images()
-    : boat_gun(load_scaled(kImages + "weapons/boat.png", 120, 125)),
-      duck_gun(load_scaled(kImages + "weapons/duck.png", 120, 125)),
-      future_gun(load_scaled(kImages + "weapons/future.png", 130, 135)),
-      water_gun(load_scaled(kImages + "weapons/water_gun.png", 120, 125)),
-      water_bubble_sprites(bubble_frames("water_bubble.png")),
-      grass_bubble_sprites(bubble_frames("grass_bubble.png")),
-      fire_bubble_sprites(bubble_frames("fire_bubble.png")),
-      arena_background(load_scaled(kImages + "battle_arena.png", SCREEN_WIDTH, SCREEN_HEIGHT)),
-      grass_arena_background(load_scaled(kImages + "grass_battle_arena.jpeg", SCREEN_WIDTH, SCREEN_HEIGHT)),
-      fire_arena_background(load_scaled(kImages + "fire_battle_arena.jpeg", SCREEN_WIDTH, SCREEN_HEIGHT)),
-      fizzmoor_background(load_scaled(kImages + "fizzmoor.png", SCREEN_WIDTH, SCREEN_HEIGHT)),
-      pause_background(load_scaled(kImages + "pause.png", kHalfWidth, kHalfHeight)),
-      game_selection_background(load_scaled(kImages + "gameselection_space.jpeg", kHalfWidth, kHalfHeight)),
+namespace detail {
+
+// Decodes every picture file of the store on a couple of worker threads, so
+// start-up takes the time of the slowest files rather than of all of them.
+// Results are taken in the store's order; a file that failed gives its error
+// when its turn comes, exactly as if the files were read one by one.
+class PictureDecoder {
+public:
+    using Job = std::function<std::vector<platform::Image>()>;
+
+    explicit PictureDecoder(std::vector<Job> jobs) {
+        for (Job& job : jobs) {
+            tasks_.emplace_back(std::move(job));
+            results_.push_back(tasks_.back().get_future());
+        }
+        const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        for (unsigned w = 0; w < workers; ++w)
+            workers_.emplace_back([this] {
+                for (std::size_t i; (i = next_++) < tasks_.size();) tasks_[i]();
+            });
+    }
+    ~PictureDecoder() { join(); }
+
+    std::vector<platform::Image> take(std::size_t i) { return results_.at(i).get(); }
+    platform::Image take_one(std::size_t i) { return std::move(take(i).front()); }
+    void join() {
+        for (std::thread& t : workers_)
+            if (t.joinable()) t.join();
+    }
+
+private:
+    std::vector<std::packaged_task<std::vector<platform::Image>()>> tasks_;
+    std::vector<std::future<std::vector<platform::Image>>> results_;
+    std::atomic<std::size_t> next_{0};
+    std::vector<std::thread> workers_;
+};
+
+namespace {
+PictureDecoder::Job picture(std::string file, int width, int height) {
+    return [file = std::move(file), width, height] {
+        std::vector<platform::Image> one;
+        one.push_back(load_scaled(kImages + file, width, height));
+        return one;
+    };
+}
+PictureDecoder::Job sheet(std::string file) {
+    return [file = std::move(file)] { return bubble_frames(file); };
+}
+}  // namespace
+
+MultimediaReady::MultimediaReady() {
+    platform::init_multimedia();
+    // In the order the store keeps them.
+    decoder = std::make_unique<PictureDecoder>(std::vector<PictureDecoder::Job>{
+        picture("weapons/boat.png", 120, 125),
+        picture("weapons/duck.png", 120, 125),
+        picture("weapons/future.png", 130, 135),
+        picture("weapons/water_gun.png", 120, 125),
+        sheet("water_bubble.png"),
+        sheet("grass_bubble.png"),
+        sheet("fire_bubble.png"),
+        picture("battle_arena.png", SCREEN_WIDTH, SCREEN_HEIGHT),
+        picture("grass_battle_arena.jpeg", SCREEN_WIDTH, SCREEN_HEIGHT),
+        picture("fire_battle_arena.jpeg", SCREEN_WIDTH, SCREEN_HEIGHT),
+        picture("fizzmoor.png", SCREEN_WIDTH, SCREEN_HEIGHT),
+        picture("pause.png", kHalfWidth, kHalfHeight),
+        picture("gameselection_space.jpeg", kHalfWidth, kHalfHeight),
+        picture("selectionarrow_left.png", kHalfWidth, kHalfHeight),
+        picture("selectionarrow_right.png", kHalfWidth, kHalfHeight),
+    });
+}
+
+MultimediaReady::~MultimediaReady() = default;
+
+}  // namespace detail
+
+Images::Images(detail::PictureDecoder& d)
+    : boat_gun(d.take_one(0)),
+      duck_gun(d.take_one(1)),
+      future_gun(d.take_one(2)),
+      water_gun(d.take_one(3)),
+      water_bubble_sprites(d.take(4)),
+      grass_bubble_sprites(d.take(5)),
+      fire_bubble_sprites(d.take(6)),
+      arena_background(d.take_one(7)),
+      grass_arena_background(d.take_one(8)),
+      fire_arena_background(d.take_one(9)),
+      fizzmoor_background(d.take_one(10)),
+      pause_background(d.take_one(11)),
+      game_selection_background(d.take_one(12)),
       arenas{std::cref(arena_background), std::cref(grass_arena_background), std::cref(fire_arena_background)},
-      left_arrow(load_scaled(kImages + "selectionarrow_left.png", kHalfWidth, kHalfHeight)),
-      right_arrow(load_scaled(kImages + "selectionarrow_right.png", kHalfWidth, kHalfHeight)) {}
+      left_arrow(d.take_one(13)),
+      right_arrow(d.take_one(14)) {}
 
-detail::MultimediaReady::MultimediaReady() { platform::init_multimedia(); }
-
-Assets::Assets() = default;
+Assets::Assets() : images(*decoder) {
+    // The pictures are all in; the workers have nothing left to do.
+    decoder.reset();
+}
 
 Assets& assets() {
     static Assets store;

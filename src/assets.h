@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/image.h"
@@ -27,8 +28,14 @@ struct Sounds {
     platform::Sound player_2_wins;
 };
 
+namespace detail {
+class PictureDecoder;
+}  // namespace detail
+
 struct Images {
-    Images();
+    // Takes the pictures in order from a decoder that has been reading them
+    // in the background; the first that failed raises its LoadError here.
+    explicit Images(detail::PictureDecoder& decoded);
     platform::Image boat_gun;
     platform::Image duck_gun;
     platform::Image future_gun;
@@ -49,16 +56,19 @@ struct Images {
 };
 
 namespace detail {
-// Brings up the multimedia layer before the first file is read.
+// Brings up the multimedia layer before the first file is read, then starts
+// decoding the pictures on worker threads while the sounds load.
 struct MultimediaReady {
     MultimediaReady();
+    ~MultimediaReady();
+    std::unique_ptr<PictureDecoder> decoder;
 };
 }  // namespace detail
 
 struct Assets : private detail::MultimediaReady {
     // Brings up the multimedia layer itself (no window is needed), then loads
     // every sound and then every picture. Throws LoadError naming the first
-    // file that cannot be read.
+    // file, in that order, that cannot be read.
     Assets();
     Sounds sounds;
     Images images;

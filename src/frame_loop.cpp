@@ -1,9 +1,32 @@
 #include "frame_loop.h"
 
+#include "assets.h"
+
+
 bool run_frame(Fizzmoor& game, platform::Window& window, double dt) {
     const bool close_requested = platform::drain_events();
     game.update();
     game.draw(dt);
     window.present();
     return !close_requested;
+}
+
+int run_game(long frame_limit) {
+    // Every picture and sound is read before the window opens.
+    assets();
+    platform::init_multimedia();
+    {
+        platform::Window window("Fizzmoor", SCREEN_WIDTH, SCREEN_HEIGHT);
+        platform::FrameClock clock;
+        bool running = true;
+        double dt = 0;
+        Fizzmoor game(window.surface(), HOME_SCREEN, SCREEN_WIDTH, SCREEN_HEIGHT);
+        for (long frame = 1; running; ++frame) {
+            running = run_frame(game, window, dt);
+            if (frame == frame_limit) break;
+            dt = clock.tick(FRAME_RATE_LIMIT) / 1000.0;
+        }
+    }
+    platform::shutdown_multimedia();
+    return 0;
 }

@@ -11,3 +11,9 @@ constexpr int FRAME_RATE_LIMIT = 60;
 // returns false once a close request has been seen (the frame is still
 // finished in full).
 bool run_frame(Fizzmoor& game, platform::Window& window, double dt);
+
+// The whole game: the asset store, then the multimedia layer, the window,
+// the frame clock and the application, then the frame loop until a close
+// request. `frame_limit` stops after that many frames (for measuring
+// start-up); the game itself runs without one. Returns the exit status.
+int run_game(long frame_limit = -1);

@@ -3,32 +3,14 @@
 #include <cstdio>
 #include <exception>
 
-#include "assets.h"
-#include "consts.h"
-#include "fizzmoor.h"
 #include "frame_loop.h"
-#include "platform/system.h"
 
 int main() {
     try {
-        // Every picture and sound is read before the window opens.
-        assets();
-        platform::init_multimedia();
-        int status = 0;
-        {
-            platform::Window window("Fizzmoor", SCREEN_WIDTH, SCREEN_HEIGHT);
-            platform::FrameClock clock;
-            bool running = true;
-            double dt = 0;
-            Fizzmoor game(window.surface(), HOME_SCREEN, SCREEN_WIDTH, SCREEN_HEIGHT);
-            while (running) {
-                running = run_frame(game, window, dt);
-                dt = clock.tick(FRAME_RATE_LIMIT) / 1000.0;
-            }
-        }
-        platform::shutdown_multimedia();
-        return status;
+        return run_game();
     } catch (const std::exception& e) {
+        // The one place a failure is reported: a file that could not be read
+        // or a display that could not be opened.
         std::fprintf(stderr, "fizzmoor: %s\n", e.what());
         return 1;
     }

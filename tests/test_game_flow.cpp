@@ -269,15 +269,15 @@ TEST_F(GameFlow, ScoresShowInTheScoreColourAtTheirPlaces) {
         EXPECT_GT(count_pixels(s.surface(), r, kScoreRed), 100) << r;
 }
 
-TEST(FrameClock, HoldsSixtyFramesASecondAndMeasuresWholeMilliseconds) {
+TEST(FrameClock, HoldsSixtyFramesASecondWithoutDrift) {
+    // Thirty ticks can never take less than thirty frames' time: each sleeps
+    // to its deadline, and a late frame is followed by a shorter one rather
+    // than pushing every later frame back. Whole milliseconds are counted,
+    // so each frame may lose up to one.
     ensure_multimedia();
     platform::FrameClock clock;
     int total = 0;
-    for (int i = 0; i < 30; ++i) {
-        const int ms = clock.tick(60);
-        EXPECT_GE(ms, 15) << "frame " << i;
-        total += ms;
-    }
-    EXPECT_GE(total, 480);
+    for (int i = 0; i < 30; ++i) total += clock.tick(60);
+    EXPECT_GE(total, 500 - 30);
     EXPECT_LT(total, 2000);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "models/sprites.h"
 #include "platform/errors.h"
@@ -302,4 +303,33 @@ TEST_F(ImageFiles, LoadSpritesRejectsASheetTooSmallForItsFrames) {
     const auto partial = load_sprites((dir.path() / "short.png").string(), 4, {100, 100});
     EXPECT_EQ(partial[3].width(), 50) << "a frame reaching past the edge is cut short";
     EXPECT_THROW(load_sprites((dir.path() / "short.png").string(), 8, {100, 100}), platform::LoadError);
+}
+
+TEST(Image, BlendingIsTheRoundedAlphaWeightedMeanForEveryPixel) {
+    // Random colours and alphas, over an opaque window-like canvas and over a
+    // picture with alpha: every pixel must match the rounded mean.
+    std::mt19937 rng(42);
+    auto byte = [&] { return static_cast<std::uint8_t>(rng() & 0xFF); };
+    for (bool canvas_alpha : {false, true}) {
+        Image src = Image::blank(37, 5, true);
+        Image canvas = Image::blank(37, 5, canvas_alpha);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 37; ++x) {
+                src.set_pixel(x, y, {byte(), byte(), byte(), x % 7 == 0 ? std::uint8_t{255} : x % 5 == 0 ? std::uint8_t{0} : byte()});
+                canvas.set_pixel(x, y, {byte(), byte(), byte(), canvas_alpha ? byte() : std::uint8_t{255}});
+            }
+        const Image before = canvas.copy();
+        canvas.draw(src, 0, 0);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const Colour s = src.pixel(x, y), d = before.pixel(x, y), out = canvas.pixel(x, y);
+                auto mix = [&](int sv, int dv) { return (sv * s.a + dv * (255 - s.a) + 127) / 255; };
+                ASSERT_EQ(out.r, mix(s.r, d.r)) << x << "," << y;
+                ASSERT_EQ(out.g, mix(s.g, d.g)) << x << "," << y;
+                ASSERT_EQ(out.b, mix(s.b, d.b)) << x << "," << y;
+                if (canvas_alpha) {
+                    ASSERT_EQ(out.a, s.a + (d.a * (255 - s.a) + 127) / 255) << x << "," << y;
+                }
+            }
+    }
 }

@@ -24,16 +24,18 @@ void Weapon::play_move() {
 
 void Weapon::draw(platform::Image& screen, double x, double y, Direction dir, double angle) const {
     // A positive angle aims the shots downward, so the picture turns
-    // clockwise on screen: the muzzle dips.
-    const platform::Image turned = image.rotated(-angle);
+    // clockwise on screen: the muzzle dips. Facing left, the turned picture
+    // is mirrored, so the muzzle dips on that side too.
+    if (turned_.empty() || angle != turned_angle_ || dir != turned_dir_) {
+        turned_ = dir == Direction::LEFT ? image.rotated(-angle).mirrored() : image.rotated(-angle);
+        turned_angle_ = angle;
+        turned_dir_ = dir;
+    }
     const platform::Rectangle unturned =
         platform::Rectangle::centred_on(platform::truncate(x), platform::truncate(y), image.width(), image.height());
     const platform::Rectangle at = platform::Rectangle::centred_on(unturned.centre_x(), unturned.centre_y(),
-                                                                   turned.width(), turned.height());
-    if (dir == Direction::LEFT)
-        screen.draw(turned.mirrored(), at.left, at.top);
-    else
-        screen.draw(turned, at.left, at.top);
+                                                                   turned_.width(), turned_.height());
+    screen.draw(turned_, at.left, at.top);
 }
 
 BubbleGun::BubbleGun() : Weapon(assets().images.water_gun, 300, 80) {}

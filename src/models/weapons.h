@@ -33,6 +33,13 @@ public:
 protected:
     void play_shoot();
     void play_move();
+
+private:
+    // The picture as last drawn: turning it again for an unchanged tilt
+    // would give the very same pixels.
+    mutable platform::Image turned_;
+    mutable double turned_angle_ = 0;
+    mutable Direction turned_dir_ = Direction::RIGHT;
 };
 
 class BubbleGun final : public Weapon {

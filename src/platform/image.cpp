@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -37,20 +41,51 @@ inline const Uint32* row(const SDL_Surface* s, int y) {
                                            static_cast<std::ptrdiff_t>(y) * s->pitch);
 }
 
+// round(v / 255) in two 16-bit lanes at once, each v at most 255 * 255.
+inline Uint32 div255_pair(Uint32 v) {
+    v += 0x00800080u;
+    return ((v + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// `src` over `dst` by src's alpha: each colour becomes the alpha-weighted
+// mean of the two, rounded; the alpha becomes a + da * (1 - a).
 inline Uint32 blend(Uint32 src, Uint32 dst, bool dst_alpha) {
     const Uint32 a = src >> 24;
-    if (a == 255) return dst_alpha ? src : (src | 0xFF000000u);
+    if (a == 255) return src;
     if (a == 0) return dst;
     const Uint32 ia = 255 - a;
-    Uint32 out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const Uint32 s = (src >> shift) & 0xFF;
-        const Uint32 d = (dst >> shift) & 0xFF;
-        out |= ((s * a + d * ia + 127) / 255) << shift;
-    }
     const Uint32 da = dst_alpha ? (dst >> 24) : 255;
-    out |= (a + (da * ia + 127) / 255) << 24;
-    return out;
+    const Uint32 rb = div255_pair((src & 0x00FF00FFu) * a + (dst & 0x00FF00FFu) * ia);
+    const Uint32 ga = div255_pair((((src >> 8) & 0xFFu) * a + ((dst >> 8) & 0xFFu) * ia) | ((a * 255 + da * ia) << 16));
+    return rb | (ga << 8);
+}
+
+// Blends a row of `n` source pixels over `dst`, exactly as blend() does, two
+// pixels at a time in 16-bit lanes where the processor allows.
+void blend_row(const Uint32* src, Uint32* dst, int n, bool dst_alpha) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    // Lanes 3 and 7 hold alpha: the source's counts as 255 there, so the
+    // result's alpha is a + da * (1 - a); a window without alpha counts as 255.
+    const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i dst_alpha_fill = dst_alpha ? zero : alpha_lanes;
+    for (; i + 2 <= n; i += 2) {
+        const __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i)), zero);
+        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i)), zero);
+        d = _mm_or_si128(_mm_andnot_si128(dst_alpha ? zero : alpha_lanes, d), dst_alpha_fill);
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        const __m128i ia = _mm_sub_epi16(full, a);
+        const __m128i s_full = _mm_or_si128(s, alpha_lanes);
+        __m128i v = _mm_add_epi16(_mm_mullo_epi16(s_full, a), _mm_mullo_epi16(d, ia));
+        v = _mm_add_epi16(v, half);
+        v = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(v, zero));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = blend(src[i], dst[i], dst_alpha);
 }
 
 // Where column (or row) i of a destination span of `dst_len` pixels samples a
@@ -106,17 +141,24 @@ Image Image::load(const std::string& path) {
     if ((ends_with(path, ".jpeg") || ends_with(path, ".jpg")) && !jpeg_ends_cleanly(path))
         throw LoadError(path, "JPEG data is cut short");
 
-    const bool carries_transparency = format_has_alpha(raw) || SDL_HasColorKey(raw);
+    if (!format_has_alpha(raw) && !SDL_HasColorKey(raw)) {
+        // No transparency in the file: a plain picture, converted once.
+        SDL_Surface* plain = SDL_ConvertSurfaceFormat(raw, kOpaqueFormat, 0);
+        if (!plain) throw LoadError(path, SDL_GetError());
+        return Image(plain, true);
+    }
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(raw, kAlphaFormat, 0);
     if (!converted) throw LoadError(path, SDL_GetError());
     Image img(converted, true);
+    decoded.reset();
     bool opaque = true;
-    if (carries_transparency) {
-        for (int y = 0; y < img.height() && opaque; ++y) {
-            const Uint32* p = row(converted, y);
-            for (int x = 0; x < img.width(); ++x)
-                if ((p[x] >> 24) != 255) { opaque = false; break; }
-        }
+    for (int y = 0; y < img.height() && opaque; ++y) {
+        const Uint32* p = row(converted, y);
+        for (int x = 0; x < img.width(); ++x)
+            if ((p[x] >> 24) != 255) {
+                opaque = false;
+                break;
+            }
     }
     if (opaque) {
         // A picture without a transparent pixel draws as a plain copy.
@@ -130,6 +172,11 @@ Image Image::load(const std::string& path) {
 
 void Image::save_png(const std::string& path) const {
     if (IMG_SavePNG(sdl(), path.c_str()) != 0) throw SystemError("cannot write " + path + ": " + IMG_GetError());
+}
+
+const void* Image::pixels() const { return surface_ ? surface_->pixels : nullptr; }
+std::size_t Image::byte_size() const {
+    return surface_ ? static_cast<std::size_t>(surface_->pitch) * static_cast<std::size_t>(surface_->h) : 0;
 }
 
 int Image::width() const { return surface_ ? surface_->w : 0; }
@@ -235,8 +282,10 @@ void Image::draw_scaled(const Image& src, const Rectangle& dest) {
     const bool src_alpha = src.has_alpha(), dst_alpha = has_alpha();
     // The columns the visible span samples, worked out once per call.
     thread_local std::vector<int> columns;
+    thread_local std::vector<Uint32> gathered;
     if (!same_size) {
         columns.resize(static_cast<std::size_t>(x1 - x0));
+        gathered.resize(static_cast<std::size_t>(x1 - x0));
         for (int x = x0; x < x1; ++x) columns[static_cast<std::size_t>(x - x0)] = sample(x - left, sw, dest.width);
     }
     for (int y = y0; y < y1; ++y) {
@@ -252,13 +301,25 @@ void Image::draw_scaled(const Image& src, const Rectangle& dest) {
                 else
                     std::memcpy(d, s, static_cast<std::size_t>(n) * 4);
             } else {
-                for (int i = 0; i < n; ++i) d[i] = blend(s[i], d[i], dst_alpha);
+                // Runs of solid pixels are copied whole; the rest blends.
+                for (int i = 0; i < n;) {
+                    int j = i + 1;
+                    if ((s[i] >> 24) == 255) {
+                        while (j < n && (s[j] >> 24) == 255) ++j;
+                        std::memcpy(d + i, s + i, static_cast<std::size_t>(j - i) * 4);
+                    } else {
+                        while (j < n && (s[j] >> 24) != 255) ++j;
+                        blend_row(s + i, d + i, j - i, dst_alpha);
+                    }
+                    i = j;
+                }
             }
         } else if (!src_alpha) {
             const Uint32 set = dst_alpha ? 0xFF000000u : 0u;
             for (int i = 0; i < n; ++i) d[i] = s[columns[static_cast<std::size_t>(i)]] | set;
         } else {
-            for (int i = 0; i < n; ++i) d[i] = blend(s[columns[static_cast<std::size_t>(i)]], d[i], dst_alpha);
+            for (int i = 0; i < n; ++i) gathered[static_cast<std::size_t>(i)] = s[columns[static_cast<std::size_t>(i)]];
+            blend_row(gathered.data(), d, n, dst_alpha);
         }
     }
 }

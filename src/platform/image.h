@@ -4,6 +4,7 @@
 // a result copies exactly one pixel of its source, so the game's pixel art
 // stays crisp at every size and angle.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,6 +80,10 @@ public:
     Rectangle rect() const { return {0, 0, width(), height()}; }
     Colour pixel(int x, int y) const;
     void set_pixel(int x, int y, Colour colour);
+
+    // The raw pixel rows, for measuring the cost of a plain copy.
+    const void* pixels() const;
+    std::size_t byte_size() const;
 
     SDL_Surface* sdl() const { return surface_.get(); }
 

@@ -23,7 +23,8 @@ SoundListener* set_sound_listener(SoundListener* listener) {
     return std::exchange(g_listener, listener);
 }
 
-void Sound::Deleter::operator()(Mix_Chunk* c) const {
+namespace {
+void free_chunk(Mix_Chunk* c) {
     if (!c) return;
     // A chunk must not be freed while a channel still plays it.
     if (Mix_QuerySpec(nullptr, nullptr, nullptr)) {
@@ -33,13 +34,25 @@ void Sound::Deleter::operator()(Mix_Chunk* c) const {
     }
     Mix_FreeChunk(c);
 }
+}  // namespace
 
 Sound::Sound(const std::string& path) : path_(path) {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (!file) throw LoadError(path, SDL_GetError());
     Mix_Chunk* c = Mix_LoadWAV_RW(file, 1);
     if (!c) throw LoadError(path, Mix_GetError());
-    chunk_.reset(c);
+    chunk_.reset(c, free_chunk);
+    samples_ = chunk_;
+}
+
+Sound Sound::sharing(const Sound& other) {
+    Sound s;
+    s.path_ = other.path_;
+    s.samples_ = other.samples_;
+    Mix_Chunk* c = Mix_QuickLoad_RAW(other.samples_->abuf, other.samples_->alen);
+    if (!c) throw LoadError(other.path_, Mix_GetError());
+    s.chunk_.reset(c, free_chunk);
+    return s;
 }
 
 Sound::~Sound() = default;

@@ -4,6 +4,7 @@
 // volume (0 to 1, full at first) holds for every later play.
 
 #include <memory>
+#include <utility>
 #include <string>
 
 struct Mix_Chunk;
@@ -29,6 +30,10 @@ class Sound {
 public:
     // Throws LoadError naming the file when it is missing or undecodable.
     explicit Sound(const std::string& path);
+    // A second sound over the very samples of `other` (the same file, read
+    // once): its own volume and its own plays, so stopping one leaves the
+    // other playing.
+    static Sound sharing(const Sound& other);
     Sound(Sound&&) noexcept = default;
     Sound& operator=(Sound&&) noexcept = default;
     ~Sound();
@@ -42,11 +47,12 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    struct Deleter {
-        void operator()(Mix_Chunk* c) const;
-    };
+    Sound() = default;
     std::string path_;
-    std::unique_ptr<Mix_Chunk, Deleter> chunk_;
+    // The chunk that owns the samples, shared with any sound made `sharing`
+    // this one; it outlives `chunk_`, which may only borrow its samples.
+    std::shared_ptr<Mix_Chunk> samples_;
+    std::shared_ptr<Mix_Chunk> chunk_;
     double volume_ = 1.0;
 };
 

@@ -18,9 +18,11 @@ namespace {
 bool g_up = false;
 
 void open_audio() {
+    // Every sound of the game is mono, so the mix is too: half the memory
+    // and half the work of a stereo mix, with nothing lost.
     auto open = [] {
         return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-               Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 1024) == 0;
+               Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 1, 1024) == 0;
     };
     if (!open()) {
         // No usable sound device: carry on with the silent driver so the

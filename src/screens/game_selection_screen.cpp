@@ -33,8 +33,9 @@ bool GameSelectionScreen::start_game_button() const {
 }
 
 void GameSelectionScreen::overlay_theme() {
-    // Stretched straight into the window, without an intermediate picture.
-    py_screen.draw_scaled(background, {0, 0, width, height});
+    // The backdrop is stored at half the window's size and stretched to it.
+    if (scaled_background_.empty()) scaled_background_ = background.scaled(width, height);
+    py_screen.draw(scaled_background_, 0, 0);
 }
 
 template <class Step, class Picture>

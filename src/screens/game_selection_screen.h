@@ -38,6 +38,8 @@ public:
     bool is_playing = false;
 
 private:
+    // The backdrop stretched to the window once, then copied every frame.
+    platform::Image scaled_background_;
     // One left or right box: the yellow outline under the pointer, the step
     // on a click, then the picture of the choice as it stands after the step.
     template <class Step, class Picture>

@@ -1,0 +1,150 @@
+// What one frame of each screen costs, beside the floor for any software
+// frame: copying the window's pixels once. Every frame figure is also given
+// as a ratio to that copy ("x_copy"), so it holds on a noisy machine.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "assets.h"
+#include "frame_loop.h"
+#include "physics_shit/collisions.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "screens/game_screen.h"
+
+namespace {
+
+struct World {
+    World() : window("Fizzmoor", SCREEN_WIDTH, SCREEN_HEIGHT), game(window.surface(), GAME_SCREEN, SCREEN_WIDTH, SCREEN_HEIGHT) {
+        platform::set_input(&input);
+        game.player1.angle = 20;
+        game.player2.angle = -30;
+    }
+    platform::Window window;
+    Fizzmoor game;
+    platform::ScriptedInput input;
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+double g_copy_seconds = 0;
+
+void frame_copy(platform::Image& surface, std::vector<unsigned char>& spare) {
+    std::memcpy(spare.data(), surface.pixels(), surface.byte_size());
+    benchmark::DoNotOptimize(spare.data());
+    benchmark::ClobberMemory();
+}
+
+void report_ratio(benchmark::State& state) {
+    state.counters["x_copy"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * g_copy_seconds,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Bubbles of all three elements and radii 5 to 60, spread over the arena.
+void fill_bubbles(BubbleList& list, int n, unsigned seed, double r_min, double r_max) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> x(80, 1200), y(80, 640), v(-400, 400), r(r_min, r_max);
+    list.clear();
+    for (int i = 0; i < n; ++i) {
+        std::unique_ptr<Bubble> b;
+        switch (i % 3) {
+            case 0: b = std::make_unique<WaterBubble>(x(rng), y(rng), v(rng), v(rng)); break;
+            case 1: b = std::make_unique<GrassBubble>(x(rng), y(rng), v(rng), v(rng)); break;
+            default: b = std::make_unique<FireBubble>(x(rng), y(rng), v(rng), v(rng)); break;
+        }
+        b->radius = r(rng);
+        list.push_back(std::move(b));
+    }
+}
+
+void BM_FrameCopy(benchmark::State& state) {
+    platform::Image& surface = world().window.surface();
+    std::vector<unsigned char> spare(surface.byte_size());
+    for (auto _ : state) frame_copy(surface, spare);
+}
+BENCHMARK(BM_FrameCopy)->UseRealTime();
+
+void BM_MatchFrame(benchmark::State& state) {
+    World& w = world();
+    auto& match = static_cast<GameScreen&>(w.game.screen(GAME_SCREEN));
+    BubbleList& list = w.game.bubbles;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill_bubbles(list, static_cast<int>(state.range(0)), 7, 5, 60);
+        w.game.player1.score = w.game.player2.score = 0;
+        state.ResumeTiming();
+        match.draw(1.0 / 60);
+    }
+    list.clear();
+    report_ratio(state);
+}
+BENCHMARK(BM_MatchFrame)->Arg(0)->Arg(20)->Arg(200)->Arg(1000)->UseRealTime();
+
+void screen_frame(benchmark::State& state, ScreenId id) {
+    Screen& screen = world().game.screen(id);
+    for (auto _ : state) screen.draw(1.0 / 60);
+    report_ratio(state);
+}
+void BM_SelectionFrame(benchmark::State& state) { screen_frame(state, GAME_SELECTION_SCREEN); }
+void BM_TitleFrame(benchmark::State& state) { screen_frame(state, HOME_SCREEN); }
+void BM_PauseFrame(benchmark::State& state) { screen_frame(state, PAUSE_SCREEN); }
+BENCHMARK(BM_SelectionFrame)->UseRealTime();
+BENCHMARK(BM_TitleFrame)->UseRealTime();
+BENCHMARK(BM_PauseFrame)->UseRealTime();
+
+void collisions(benchmark::State& state, int n, double r_min, double r_max, double width) {
+    World& w = world();
+    BubbleList list;
+    std::mt19937 rng(11);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill_bubbles(list, n, 3, r_min, r_max);
+        if (width < 1000)  // packed: squeeze them into a small box
+            for (auto& b : list) b->pos = {600 + std::fmod(b->pos.x, width), 300 + std::fmod(b->pos.y, width)};
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(render_collisions(list, w.window.surface()));
+    }
+}
+void BM_RenderCollisionsSpread(benchmark::State& state) { collisions(state, 1000, 2, 6, 1280); }
+void BM_RenderCollisionsPacked(benchmark::State& state) { collisions(state, 200, 5, 30, 200); }
+BENCHMARK(BM_RenderCollisionsSpread)->UseRealTime();
+BENCHMARK(BM_RenderCollisionsPacked)->UseRealTime();
+
+// The copy's cost, measured once before the others so their ratios use it.
+void measure_copy() {
+    platform::Image& surface = world().window.surface();
+    std::vector<unsigned char> spare(surface.byte_size());
+    std::vector<double> samples;
+    for (int round = 0; round < 21; ++round) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 50; ++i) frame_copy(surface, spare);
+        samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 50);
+    }
+    std::nth_element(samples.begin(), samples.begin() + 10, samples.end());
+    g_copy_seconds = samples[10];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    assets();
+    measure_copy();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    world().game.bubbles.clear();
+    return 0;
+}
