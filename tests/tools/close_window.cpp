@@ -16,6 +16,14 @@
 
 namespace {
 
+// A window may come and go while we look (SDL makes and drops helper
+// windows as it starts): an X error is noted and the search tried again.
+bool g_x_error = false;
+int note_error(Display*, XErrorEvent*) {
+    g_x_error = true;
+    return 0;
+}
+
 Window find(Display* d, Window w, const std::string& caption) {
     char* name = nullptr;
     if (XFetchName(d, w, &name) && name) {
@@ -48,26 +56,38 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "close_window: no display\n");
         return 1;
     }
+    XSetErrorHandler(note_error);
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
-    Window w = 0;
-    while (!(w = find(d, DefaultRootWindow(d), caption)) && std::chrono::steady_clock::now() < until)
+    bool waited = false;
+    for (;;) {
+        g_x_error = false;
+        const Window w = find(d, DefaultRootWindow(d), caption);
+        XSync(d, False);
+        if (w && !g_x_error) {
+            if (!waited) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(open_for));
+                waited = true;
+                continue;  // look again: the window may have been remade
+            }
+            XEvent e;
+            std::memset(&e, 0, sizeof e);
+            e.xclient.type = ClientMessage;
+            e.xclient.window = w;
+            e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+            e.xclient.data.l[1] = CurrentTime;
+            XSendEvent(d, w, False, NoEventMask, &e);
+            XSync(d, False);
+            if (!g_x_error) break;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            std::fprintf(stderr, "close_window: no window called %s\n", caption.c_str());
+            XCloseDisplay(d);
+            return 1;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!w) {
-        std::fprintf(stderr, "close_window: no window called %s\n", caption.c_str());
-        XCloseDisplay(d);
-        return 1;
     }
-    std::this_thread::sleep_for(std::chrono::duration<double>(open_for));
-    XEvent e;
-    std::memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XFlush(d);
     XCloseDisplay(d);
     std::printf("close_window: sent to %s\n", caption.c_str());
     return 0;
