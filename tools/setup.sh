@@ -11,7 +11,7 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-
 case "$profile" in
   play) ;;
   test) packages+=(googletest libgtest-dev xvfb xauth) ;;
-  bench) packages+=(googletest libgtest-dev xvfb xauth libbenchmark-dev) ;;
+  bench) packages+=(googletest libgtest-dev xvfb xauth libbenchmark-dev time) ;;
   *) echo "usage: $0 play|test|bench" >&2; exit 2 ;;
 esac
 

@@ -88,6 +88,25 @@ void blend_row(const Uint32* src, Uint32* dst, int n, bool dst_alpha) {
     for (; i < n; ++i) dst[i] = blend(src[i], dst[i], dst_alpha);
 }
 
+// Draws a row of source pixels over `dst` in runs: solid pixels are copied,
+// clear ones skipped, and only the rest blended.
+void draw_span(const Uint32* s, Uint32* d, int n, bool dst_alpha) {
+    for (int i = 0; i < n;) {
+        const Uint32 a = s[i] >> 24;
+        int j = i + 1;
+        if (a == 255) {
+            while (j < n && (s[j] >> 24) == 255) ++j;
+            std::memcpy(d + i, s + i, static_cast<std::size_t>(j - i) * 4);
+        } else if (a == 0) {
+            while (j < n && (s[j] >> 24) == 0) ++j;
+        } else {
+            while (j < n && (s[j] >> 24) - 1u < 254u) ++j;
+            blend_row(s + i, d + i, j - i, dst_alpha);
+        }
+        i = j;
+    }
+}
+
 // Where column (or row) i of a destination span of `dst_len` pixels samples a
 // source of `src_len` pixels: the source pixel under the centre of pixel i.
 inline int sample(std::int64_t i, std::int64_t src_len, std::int64_t dst_len) {
@@ -301,25 +320,14 @@ void Image::draw_scaled(const Image& src, const Rectangle& dest) {
                 else
                     std::memcpy(d, s, static_cast<std::size_t>(n) * 4);
             } else {
-                // Runs of solid pixels are copied whole; the rest blends.
-                for (int i = 0; i < n;) {
-                    int j = i + 1;
-                    if ((s[i] >> 24) == 255) {
-                        while (j < n && (s[j] >> 24) == 255) ++j;
-                        std::memcpy(d + i, s + i, static_cast<std::size_t>(j - i) * 4);
-                    } else {
-                        while (j < n && (s[j] >> 24) != 255) ++j;
-                        blend_row(s + i, d + i, j - i, dst_alpha);
-                    }
-                    i = j;
-                }
+                draw_span(s, d, n, dst_alpha);
             }
         } else if (!src_alpha) {
             const Uint32 set = dst_alpha ? 0xFF000000u : 0u;
             for (int i = 0; i < n; ++i) d[i] = s[columns[static_cast<std::size_t>(i)]] | set;
         } else {
             for (int i = 0; i < n; ++i) gathered[static_cast<std::size_t>(i)] = s[columns[static_cast<std::size_t>(i)]];
-            blend_row(gathered.data(), d, n, dst_alpha);
+            draw_span(gathered.data(), d, n, dst_alpha);
         }
     }
 }

@@ -41,6 +41,10 @@ void init_multimedia() {
     if (g_up) return;
     // A WAV file that is cut short is an error, not a shorter sound.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
+    // The window's surface goes straight to the display: left to itself SDL
+    // may hand every frame to a (software) 3D renderer, which costs far more
+    // processor time than the whole frame took to draw.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         throw SystemError(std::string("cannot start SDL: ") + SDL_GetError());
     open_audio();

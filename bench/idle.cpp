@@ -1,0 +1,50 @@
+// The frame loop at its 60 frames a second on one screen, in whatever window
+// SDL gives (run it under Xvfb for a real X window), for a number of
+// seconds; prints the processor time it used as a share of one core.
+//   fizzmoor_idle title|match SECONDS
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "assets.h"
+#include "frame_loop.h"
+
+namespace {
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string which = argc > 1 ? argv[1] : "title";
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 10;
+    assets();
+    platform::init_multimedia();
+    {
+        platform::Window window("Fizzmoor", SCREEN_WIDTH, SCREEN_HEIGHT);
+        Fizzmoor game(window.surface(), which == "match" ? GAME_SCREEN : HOME_SCREEN, SCREEN_WIDTH, SCREEN_HEIGHT);
+        platform::FrameClock clock;
+        run_frame(game, window, 0);
+        clock.tick(FRAME_RATE_LIMIT);
+        const double cpu0 = cpu_seconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        long frames = 0;
+        double dt = 0;
+        while (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() < seconds) {
+            run_frame(game, window, dt);
+            dt = clock.tick(FRAME_RATE_LIMIT) / 1000.0;
+            ++frames;
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("%s screen: %ld frames in %.2f s (%.1f a second), %.1f%% of one core\n", which.c_str(), frames,
+                    wall, frames / wall, 100 * (cpu_seconds() - cpu0) / wall);
+    }
+    platform::shutdown_multimedia();
+    return 0;
+}
