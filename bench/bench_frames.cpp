@@ -91,6 +91,27 @@ void BM_MatchFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrame)->Arg(0)->Arg(20)->Arg(200)->Arg(1000)->UseRealTime();
 
+// Bubbles charged for ages or merged past the window's size: only the part
+// on the window is drawn, so the frame costs about as much as a small one.
+void BM_MatchFrameHugeBubbles(benchmark::State& state) {
+    World& w = world();
+    auto& match = static_cast<GameScreen&>(w.game.screen(GAME_SCREEN));
+    BubbleList& list = w.game.bubbles;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.clear();
+        list.push_back(std::make_unique<WaterBubble>(640, 360, 0, 0));
+        list.back()->radius = 3000;
+        list.push_back(std::make_unique<FireBubble>(200, 200, 0, 0));
+        list.back()->radius = 20000;
+        state.ResumeTiming();
+        match.draw(1.0 / 60);
+    }
+    list.clear();
+    report_ratio(state);
+}
+BENCHMARK(BM_MatchFrameHugeBubbles)->UseRealTime();
+
 void screen_frame(benchmark::State& state, ScreenId id) {
     Screen& screen = world().game.screen(id);
     for (auto _ : state) screen.draw(1.0 / 60);

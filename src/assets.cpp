@@ -56,26 +56,21 @@ public:
             tasks_.emplace_back(std::move(job));
             results_.push_back(tasks_.back().get_future());
         }
-        const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-        for (unsigned w = 0; w < workers; ++w)
-            workers_.emplace_back([this] {
+        workers_ = std::make_unique<platform::WorkerThreads>(
+            std::clamp(std::thread::hardware_concurrency(), 1u, 4u), [this] {
                 for (std::size_t i; (i = next_++) < tasks_.size();) tasks_[i]();
             });
     }
-    ~PictureDecoder() { join(); }
 
     std::vector<platform::Image> take(std::size_t i) { return results_.at(i).get(); }
     platform::Image take_one(std::size_t i) { return std::move(take(i).front()); }
-    void join() {
-        for (std::thread& t : workers_)
-            if (t.joinable()) t.join();
-    }
 
 private:
     std::vector<std::packaged_task<std::vector<platform::Image>()>> tasks_;
     std::vector<std::future<std::vector<platform::Image>>> results_;
     std::atomic<std::size_t> next_{0};
-    std::vector<std::thread> workers_;
+    // Last, so the workers stop before the tasks they run are gone.
+    std::unique_ptr<platform::WorkerThreads> workers_;
 };
 
 namespace {

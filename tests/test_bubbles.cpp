@@ -153,3 +153,25 @@ TEST_F(Bubbles, PopPlaysThePairsSoundOnceWhicheverIsAsked) {
         }
     }
 }
+
+TEST_F(Bubbles, ExtremeSizesAndPlacesDrawClippedWithoutOverflow) {
+    // Bubbles charged for ages or merged past the window's size draw only
+    // the part on the window; absurd sizes and places must not overflow.
+    struct Case {
+        double radius, x, y;
+        bool covers_centre;
+    } cases[] = {
+        {5000, 640, 360, true},  {1e6, 640, 360, true},   {1e12, 640, 360, true},
+        {3000, -1e9, 360, false}, {60, 1e15, -1e15, false}, {2e9, -3e9, 360, false},
+    };
+    for (const auto& c : cases) {
+        FireBubble b(c.x, c.y, 0, 0);
+        b.radius = c.radius;
+        platform::Image window = solid(1280, 720, {0, 0, 0, 255}, false);
+        b.draw(window);
+        if (c.covers_centre)
+            EXPECT_EQ(window.pixel(640, 360), blend_over_black((*b.sprites)[0].pixel(50, 50))) << c.radius;
+        else
+            EXPECT_EQ(window.pixel(640, 360), (platform::Colour{0, 0, 0, 255})) << c.radius;
+    }
+}

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "models/player.h"
+#include "screens/game_screen.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -214,4 +215,25 @@ TEST_F(Players, GunChoiceWrapsBothWays) {
     p1().change_weapon(Direction::RIGHT);
     EXPECT_EQ(p1().selected_weapon, 0);
     EXPECT_EQ(&p1().prev_weapon(), p1().weapons[3].get());
+}
+
+TEST_F(Players, ABubbleChargedForAgesStillDrawsAndFlies) {
+    in.state.hold(Key::W);
+    frame();
+    p1().player_bubble->radius = 3000;  // as after about an hour of charging
+    frames(3);
+    EXPECT_GT(p1().player_bubble->radius, 3000);
+    in.state.release(Key::W);
+    frame();
+    ASSERT_EQ(list().size(), 1u);
+    // In flight it reaches past both the top and the bottom: it bounces
+    // every frame and keeps flying until it has left at the right.
+    auto& match = static_cast<GameScreen&>(t.game.screen(GAME_SCREEN));
+    int frames_in_flight = 0;
+    while (!list().empty() && frames_in_flight < 2000) {
+        match.draw(1.0 / 60);
+        ++frames_in_flight;
+    }
+    EXPECT_TRUE(list().empty());
+    EXPECT_EQ(p1().score, 1);
 }

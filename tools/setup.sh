@@ -3,7 +3,8 @@
 # missing: with nothing missing it is quick and touches nothing.
 #   tools/setup.sh play    what building and playing needs
 #   tools/setup.sh test    that, plus what the tests need
-#   tools/setup.sh bench   that, plus the benchmark library
+#   tools/setup.sh bench     that, plus the benchmark library
+#   tools/setup.sh valgrind  that, plus valgrind
 set -euo pipefail
 
 profile=${1:-play}
@@ -12,7 +13,8 @@ case "$profile" in
   play) ;;
   test) packages+=(googletest libgtest-dev xvfb xauth) ;;
   bench) packages+=(googletest libgtest-dev xvfb xauth libbenchmark-dev time) ;;
-  *) echo "usage: $0 play|test|bench" >&2; exit 2 ;;
+  valgrind) packages+=(googletest libgtest-dev xvfb xauth valgrind) ;;
+  *) echo "usage: $0 play|test|bench|valgrind" >&2; exit 2 ;;
 esac
 
 missing=()

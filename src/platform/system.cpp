@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/label.h"
@@ -123,6 +124,29 @@ int FrameClock::tick(int fps_limit) {
     const int ms = static_cast<int>((now - last_tick_) * 1000 / frequency_);
     last_tick_ = now;
     return ms;
+}
+
+WorkerThreads::WorkerThreads(unsigned count, std::function<void()> body) : body_(std::move(body)) {
+    for (unsigned i = 0; i < count; ++i) {
+        SDL_Thread* t = SDL_CreateThread(
+            [](void* self) {
+                static_cast<WorkerThreads*>(self)->body_();
+                return 0;
+            },
+            "fizzmoor-worker", this);
+        if (!t) {
+            join();
+            throw SystemError(std::string("cannot start a thread: ") + SDL_GetError());
+        }
+        threads_.push_back(t);
+    }
+}
+
+WorkerThreads::~WorkerThreads() { join(); }
+
+void WorkerThreads::join() {
+    for (SDL_Thread* t : threads_) SDL_WaitThread(t, nullptr);
+    threads_.clear();
 }
 
 }  // namespace platform

@@ -3,11 +3,14 @@
 // its event queue and the frame clock.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/image.h"
 
 struct SDL_Window;
+struct SDL_Thread;
 
 namespace platform {
 
@@ -57,6 +60,26 @@ private:
     std::uint64_t frequency_;
     std::uint64_t last_tick_;
     std::uint64_t deadline_;
+};
+
+}  // namespace platform
+
+namespace platform {
+
+// A few threads of the multimedia layer's own, each running `body` once; the
+// destructor waits for all of them. (The layer keeps per-thread state, such
+// as its last error message, that only its own threads clean up.)
+class WorkerThreads {
+public:
+    WorkerThreads(unsigned count, std::function<void()> body);
+    ~WorkerThreads();
+    WorkerThreads(const WorkerThreads&) = delete;
+    WorkerThreads& operator=(const WorkerThreads&) = delete;
+    void join();
+
+private:
+    std::function<void()> body_;
+    std::vector<SDL_Thread*> threads_;
 };
 
 }  // namespace platform
