@@ -1,6 +1,7 @@
 #include "frame_loop.h"
 
 #include "assets.h"
+#include "window_icon.h"
 
 
 bool run_frame(Fizzmoor& game, platform::Window& window, double dt) {
@@ -17,6 +18,7 @@ int run_game(long frame_limit) {
     platform::init_multimedia();
     {
         platform::Window window("Fizzmoor", SCREEN_WIDTH, SCREEN_HEIGHT);
+        window.set_icon(platform::Image::decode(kWindowIconPng, sizeof kWindowIconPng, "the window icon"));
         platform::FrameClock clock;
         bool running = true;
         double dt = 0;

@@ -153,6 +153,15 @@ Image Image::blank(int width, int height, bool with_alpha) {
     return img;
 }
 
+Image Image::decode(const void* data, std::size_t size, const std::string& name) {
+    SDL_Surface* raw = IMG_Load_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1);
+    if (!raw) throw LoadError(name, IMG_GetError());
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> decoded(raw, SurfaceDeleter{true});
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(raw, kAlphaFormat, 0);
+    if (!converted) throw LoadError(name, SDL_GetError());
+    return Image(converted, true);
+}
+
 Image Image::load(const std::string& path) {
     SDL_Surface* raw = IMG_Load(path.c_str());
     if (!raw) throw LoadError(path, IMG_GetError());

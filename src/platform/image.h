@@ -36,6 +36,8 @@ public:
     // Decodes a PNG or JPEG file, keeping the transparency it carries.
     // Throws LoadError naming the file when it is missing or undecodable.
     static Image load(const std::string& path);
+    // Decodes a PNG or JPEG held in memory; `name` stands for it in errors.
+    static Image decode(const void* data, std::size_t size, const std::string& name);
     // A new picture, fully transparent (with_alpha) or black.
     static Image blank(int width, int height, bool with_alpha = true);
     // Takes ownership of a surface made by the platform layer.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the built game in a real X window (under Xvfb), lets it run for a
-# second, presses the window's close button and expects a clean exit (0).
+# second, checks the window's caption and icon, presses its close button and
+# expects a clean exit (0).
 #   smoke_xvfb.sh GAME CLOSE_WINDOW
 set -euo pipefail
 game=$1
@@ -11,6 +12,9 @@ cat >"$inner" <<INNER
 set -u
 SDL_AUDIODRIVER=dummy "$game" &
 pid=\$!
+for _ in \$(seq 100); do xprop -name Fizzmoor WM_NAME >/dev/null 2>&1 && break; sleep 0.1; done
+xprop -name Fizzmoor WM_NAME | grep -q '"Fizzmoor"' || { echo "no window captioned Fizzmoor"; kill \$pid; exit 1; }
+xprop -name Fizzmoor _NET_WM_ICON | grep -q 'CARDINAL' || { echo "the window has no icon"; kill \$pid; exit 1; }
 "$closer" Fizzmoor 10 1 || { kill \$pid; exit 1; }
 status=0
 wait \$pid || status=\$?
