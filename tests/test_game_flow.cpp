@@ -281,3 +281,19 @@ TEST(FrameClock, HoldsSixtyFramesASecondWithoutDrift) {
     EXPECT_GE(total, 500 - 30);
     EXPECT_LT(total, 2000);
 }
+
+TEST_F(GameFlow, KeptPicturesGiveTheSamePixelsAsDrawingAfresh) {
+    // The selection backdrop is stretched once and kept; the labels are
+    // rendered once. A later frame must look exactly like the first.
+    s.in.state.hold(Key::Space);
+    s.frame();
+    s.in.state.release(Key::Space);
+    const platform::Image first = s.surface().copy();
+    const platform::Image stretched = assets().images.game_selection_background.scaled(SCREEN_WIDTH, SCREEN_HEIGHT);
+    for (auto [x, y] : {std::pair{5, 5}, {1270, 10}, {640, 700}, {20, 600}, {1100, 450}})
+        EXPECT_EQ(first.pixel(x, y), stretched.pixel(x, y)) << x << "," << y;
+    s.surface().fill({0, 0, 0, 255});
+    s.frames(3);
+    for (int y = 0; y < SCREEN_HEIGHT; y += 3)
+        for (int x = 0; x < SCREEN_WIDTH; x += 3) ASSERT_EQ(s.surface().pixel(x, y), first.pixel(x, y)) << x << "," << y;
+}

@@ -136,3 +136,23 @@ TEST_F(Weapons, ThePictureTurnsClockwiseForPositiveAnglesOnBothSides) {
     EXPECT_EQ(again.bounds, platform::Rectangle(240, 238, 120, 125));
     EXPECT_NEAR(again.muzzle_dy, -0.5, 1e-9);
 }
+
+TEST_F(Weapons, AKeptTurnGivesTheSamePixelsAsAFreshOne) {
+    // The gun keeps its last turned picture while the tilt stays: drawing
+    // after other angles and sides must match a gun drawing for the first time.
+    const platform::Image picture = fixture_picture();
+    const FixtureGun used(picture);
+    for (auto [dir, angle] : {std::pair{Direction::RIGHT, 30.0}, {Direction::RIGHT, 45.0}, {Direction::LEFT, 45.0},
+                              {Direction::LEFT, -12.5}, {Direction::RIGHT, 30.0}, {Direction::LEFT, 30.0}}) {
+        platform::Image with_kept = platform::Image::blank(400, 400, true);
+        used.draw(with_kept, 200, 200, dir, angle);
+        used.draw(with_kept, 200, 200, dir, angle);  // the kept picture, drawn twice over
+        const FixtureGun fresh(picture);
+        platform::Image afresh = platform::Image::blank(400, 400, true);
+        fresh.draw(afresh, 200, 200, dir, angle);
+        fresh.draw(afresh, 200, 200, dir, angle);
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                ASSERT_EQ(with_kept.pixel(x, y), afresh.pixel(x, y)) << value(dir) << " at " << angle;
+    }
+}
