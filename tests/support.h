@@ -77,6 +77,7 @@ void save_png(const platform::Image& image, const std::filesystem::path& path);
 void save_jpeg(const platform::Image& image, const std::filesystem::path& path);
 void write_wav(const std::filesystem::path& path, int sample_rate, double seconds);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
+std::string read_file(const std::filesystem::path& path);
 
 // A picture filled with one colour.
 platform::Image solid(int w, int h, platform::Colour c, bool alpha = true);

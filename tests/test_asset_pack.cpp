@@ -89,12 +89,12 @@ TEST(AssetPack, EverySoundIsA16BitWavAt44100Hz) {
                           "gunshooting.wav", "hometheme.wav", "pausetheme.wav", "player1-wins.wav",
                           "player2wins.wav"}) {
         const std::string path = std::string("assets/sounds/") + f;
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &buffer, &length), nullptr) << path << ": " << SDL_GetError();
-        EXPECT_EQ(spec.freq, 44100) << path;
-        EXPECT_EQ(spec.format, AUDIO_S16LSB) << path;
+        ASSERT_NE(SDL_LoadWAV(path.c_str(), &format, &buffer, &length), nullptr) << path << ": " << SDL_GetError();
+        EXPECT_EQ(format.freq, 44100) << path;
+        EXPECT_EQ(format.format, AUDIO_S16LSB) << path;
         EXPECT_GT(length, 0u) << path;
         SDL_FreeWAV(buffer);
     }

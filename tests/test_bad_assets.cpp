@@ -60,9 +60,7 @@ TEST_P(BadAssets, EndTheGameWithOneLineNamingTheFile) {
             fs::remove(target);
             break;
         case Damage::CutInHalf: {
-            std::ifstream in(target, std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-            in.close();
+            const std::string bytes = read_file(target);
             write_file(target, bytes.substr(0, bytes.size() / 2));
             break;
         }

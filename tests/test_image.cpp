@@ -261,12 +261,10 @@ TEST_F(ImageFiles, OpaquePicturesLoadWithoutTransparency) {
 
 TEST_F(ImageFiles, BrokenFilesRaiseAnErrorNamingTheFile) {
     save_jpeg(solid(64, 64, kBlue, false), dir.path() / "whole.jpeg");
-    std::ifstream in(dir.path() / "whole.jpeg", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string bytes = read_file(dir.path() / "whole.jpeg");
     write_file(dir.path() / "half.jpeg", bytes.substr(0, bytes.size() / 2));
     save_png(solid(64, 64, kBlue), dir.path() / "whole.png");
-    std::ifstream pin(dir.path() / "whole.png", std::ios::binary);
-    std::string png((std::istreambuf_iterator<char>(pin)), {});
+    const std::string png = read_file(dir.path() / "whole.png");
     write_file(dir.path() / "half.png", png.substr(0, png.size() / 2));
     write_file(dir.path() / "empty.png", "");
     write_file(dir.path() / "text.png", "this is not a picture\n");

@@ -62,8 +62,7 @@ TEST_F(SoundFiles, ListenerHearsPlaysStopsAndVolumes) {
 TEST_F(SoundFiles, BrokenFilesRaiseAnErrorNamingTheFile) {
     write_file(dir.path() / "text.wav", "not a sound at all\n");
     write_file(dir.path() / "empty.wav", "");
-    std::ifstream in(dir.path() / "a.wav", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string bytes = read_file(dir.path() / "a.wav");
     write_file(dir.path() / "half.wav", bytes.substr(0, bytes.size() / 2));
     for (const char* name : {"missing.wav", "text.wav", "empty.wav", "half.wav"}) {
         const std::string path = (dir.path() / name).string();

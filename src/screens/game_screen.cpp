@@ -65,12 +65,13 @@ void GameScreen::end_match() {
 }
 
 const platform::Image& GameScreen::number(int n) {
-    static platform::Image uncached;
-    const bool keep = n >= 0 && n < static_cast<int>(numbers_.size());
-    platform::Image& slot = keep ? numbers_[static_cast<std::size_t>(n)] : uncached;
-    if (slot.empty() || !keep)
-        slot = platform::render_label("assets/fonts/PixelifySans-Regular.ttf", 100, std::to_string(n), text_colour);
-    return slot;
+    auto it = numbers_.find(n);
+    if (it == numbers_.end())
+        it = numbers_
+                 .emplace(n, platform::render_label("assets/fonts/PixelifySans-Regular.ttf", 100, std::to_string(n),
+                                                    text_colour))
+                 .first;
+    return it->second;
 }
 
 void GameScreen::render_match_data() {

@@ -3,6 +3,7 @@
 // and the match, and the score display.
 
 #include <array>
+#include <map>
 #include <utility>
 
 #include "models/bubbles.h"
@@ -38,5 +39,5 @@ private:
     // The digits are the same picture every time a number comes round, so
     // each number is rendered once and kept.
     const platform::Image& number(int n);
-    std::array<platform::Image, 16> numbers_;
+    std::map<int, platform::Image> numbers_;
 };
