@@ -72,39 +72,35 @@ void blend_row(const Uint32* src, Uint32* dst, int n, bool dst_alpha) {
     // result's alpha is a + da * (1 - a); a window without alpha counts as 255.
     const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     const __m128i dst_alpha_fill = dst_alpha ? zero : alpha_lanes;
-    for (; i + 2 <= n; i += 2) {
-        const __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i)), zero);
-        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i)), zero);
-        d = _mm_or_si128(_mm_andnot_si128(dst_alpha ? zero : alpha_lanes, d), dst_alpha_fill);
+    const __m128i keep = dst_alpha ? zero : alpha_lanes;
+    // Two pixels held as eight 16-bit lanes: blue, green, red, alpha twice.
+    auto blend_pair = [&](__m128i s, __m128i d) {
+        d = _mm_or_si128(_mm_andnot_si128(keep, d), dst_alpha_fill);
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
         const __m128i ia = _mm_sub_epi16(full, a);
-        const __m128i s_full = _mm_or_si128(s, alpha_lanes);
-        __m128i v = _mm_add_epi16(_mm_mullo_epi16(s_full, a), _mm_mullo_epi16(d, ia));
+        __m128i v = _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s, alpha_lanes), a), _mm_mullo_epi16(d, ia));
         v = _mm_add_epi16(v, half);
-        v = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(v, zero));
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = blend_pair(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blend_pair(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
     }
 #endif
     for (; i < n; ++i) dst[i] = blend(src[i], dst[i], dst_alpha);
 }
 
-// Draws a row of source pixels over `dst` in runs: solid pixels are copied,
-// clear ones skipped, and only the rest blended.
+// Draws a row of source pixels over `dst`: the clear margins at either end
+// (most sprites are round) are skipped, and the rest blended in one go,
+// which leaves solid pixels exactly as they are.
 void draw_span(const Uint32* s, Uint32* d, int n, bool dst_alpha) {
-    for (int i = 0; i < n;) {
-        const Uint32 a = s[i] >> 24;
-        int j = i + 1;
-        if (a == 255) {
-            while (j < n && (s[j] >> 24) == 255) ++j;
-            std::memcpy(d + i, s + i, static_cast<std::size_t>(j - i) * 4);
-        } else if (a == 0) {
-            while (j < n && (s[j] >> 24) == 0) ++j;
-        } else {
-            while (j < n && (s[j] >> 24) - 1u < 254u) ++j;
-            blend_row(s + i, d + i, j - i, dst_alpha);
-        }
-        i = j;
-    }
+    int first = 0, last = n;
+    while (first < last && (s[first] >> 24) == 0) ++first;
+    while (last > first && (s[last - 1] >> 24) == 0) --last;
+    blend_row(s + first, d + first, last - first, dst_alpha);
 }
 
 // Where column (or row) i of a destination span of `dst_len` pixels samples a
