@@ -14,7 +14,8 @@ import sys
 from fontTools.ttLib import TTFont
 src, dst = sys.argv[1], sys.argv[2]
 for weight, name in (("400", "Regular"), ("700", "Bold")):
-    font = TTFont(f"{src}/pixelify-sans-latin-{weight}-normal.woff")
+    # Keep the original time stamp, so the files come out the same every run.
+    font = TTFont(f"{src}/pixelify-sans-latin-{weight}-normal.woff", recalcTimestamp=False)
     font.flavor = None
     font.save(f"{dst}/PixelifySans-{name}.ttf")
 PY
