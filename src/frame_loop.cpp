@@ -1,5 +1,7 @@
 #include "frame_loop.h"
 
+#include <cstdio>
+
 #include "assets.h"
 #include "window_icon.h"
 
@@ -19,6 +21,9 @@ int run_game(long frame_limit) {
     {
         platform::Window window("Fizzmoor", SCREEN_WIDTH, SCREEN_HEIGHT);
         window.set_icon(platform::Image::decode(kWindowIconPng, sizeof kWindowIconPng, "the window icon"));
+        // Everything is in and the window is up: only now a note (no sound)
+        // is worth a line, so a failed start still prints exactly one.
+        if (const std::string note = platform::take_start_up_note(); !note.empty()) std::fputs(note.c_str(), stderr);
         platform::FrameClock clock;
         bool running = true;
         double dt = 0;

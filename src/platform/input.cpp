@@ -15,7 +15,25 @@ constexpr std::array<SDL_Scancode, static_cast<std::size_t>(Key::Count)> kScanco
 
 const SdlInput g_sdl_input;
 const Input* g_input = nullptr;
+
+struct PointerMapping {
+    Rectangle shown{0, 0, 1, 1};
+    int canvas_width = 1;
+    int canvas_height = 1;
+} g_pointer;
+
+// A window coordinate in the canvas's pixels, rounding toward minus infinity
+// so that a pointer just left of or above the picture lies outside it.
+int to_canvas(int v, int shown_from, int shown_size, int canvas_size) {
+    const long long num = static_cast<long long>(v - shown_from) * canvas_size;
+    return static_cast<int>(num >= 0 ? num / shown_size : -((-num + shown_size - 1) / shown_size));
+}
 }  // namespace
+
+void set_pointer_mapping(const Rectangle& shown, int canvas_width, int canvas_height) {
+    if (shown.width <= 0 || shown.height <= 0) return;
+    g_pointer = {shown, canvas_width, canvas_height};
+}
 
 bool SdlInput::key_held(Key key) const {
     int count = 0;
@@ -25,9 +43,13 @@ bool SdlInput::key_held(Key key) const {
 }
 
 MousePosition SdlInput::mouse_position() const {
-    MousePosition p;
-    SDL_GetMouseState(&p.x, &p.y);
-    return p;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    const PointerMapping& m = g_pointer;
+    if (m.shown.width == m.canvas_width && m.shown.height == m.canvas_height)
+        return {x - m.shown.left, y - m.shown.top};
+    return {to_canvas(x, m.shown.left, m.shown.width, m.canvas_width),
+            to_canvas(y, m.shown.top, m.shown.height, m.canvas_height)};
 }
 
 bool SdlInput::left_button_held() const { return SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT); }

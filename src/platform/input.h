@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/rectangle.h"
+
 namespace platform {
 
 enum class Key : std::size_t { A, D, Q, E, W, S, J, L, U, O, I, K, Space, P, N, Count };
@@ -51,6 +53,12 @@ private:
     MousePosition mouse_{};
     bool left_ = false;
 };
+
+// Where the window shows the canvas of canvas_width by canvas_height pixels:
+// SDL's pointer position is turned into the canvas's own pixels, so a window
+// that the desktop made larger (the picture centred in it) or smaller (the
+// picture shrunk) still clicks where the player sees.
+void set_pointer_mapping(const Rectangle& shown, int canvas_width, int canvas_height);
 
 // The source the game reads; SDL's unless another is installed.
 const Input& input();

@@ -17,20 +17,94 @@ namespace platform {
 
 namespace {
 bool g_up = false;
+// The note about missing sound, held back until start-up has gone well, so
+// that a failed start still prints exactly one line.
+std::string g_note;
+
+bool absolute_path(const char* p) { return p && p[0] == '/'; }
+
+// Which displays SDL may try when the environment names none. Only real
+// displays: SDL's off-screen and dummy drivers would let the game play to
+// nobody, so they serve only when asked for by name (the tests do). Wayland
+// is skipped where it cannot possibly answer (no runtime folder), which also
+// keeps its library from printing a complaint of its own.
+std::string real_displays() {
+    const bool wayland_possible =
+        absolute_path(SDL_getenv("WAYLAND_DISPLAY")) || absolute_path(SDL_getenv("XDG_RUNTIME_DIR"));
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        if (name == "wayland" && !wayland_possible) continue;
+        list += (list.empty() ? "" : ",") + name;
+    }
+    return list;
+}
+
+void start_video() {
+    const char* named = SDL_getenv("SDL_VIDEODRIVER");
+    const bool chosen_by_user = named && *named;
+    if (!chosen_by_user) SDL_SetHint(SDL_HINT_VIDEODRIVER, real_displays().c_str());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::string reason = SDL_GetError();
+        if (!chosen_by_user)
+            reason = "no display found (DISPLAY or WAYLAND_DISPLAY must name a running one): " + reason;
+        throw SystemError("cannot open the window: " + reason);
+    }
+    // On X the window's own surface goes straight to the display: left to
+    // itself SDL hands every frame to a (software) 3D renderer, which costs
+    // far more processor time than the whole frame took to draw. Only an X
+    // display of a depth SDL cannot draw in directly (10-bit colour) takes
+    // that road. Other displays (Wayland) have no direct surface at all.
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.format != SDL_PIXELFORMAT_UNKNOWN)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+}
+
+// The mixer asks for 44.1 kHz, the rate of the game's sounds; a device that
+// prefers another rate gets its own (the sounds are converted once, as they
+// load). SDL_AUDIO_FREQUENCY, SDL's own setting, names the rate instead, as
+// SDL documents it (0 leaves the choice to SDL).
+int mixer_rate() { return SDL_getenv("SDL_AUDIO_FREQUENCY") ? 0 : MIX_DEFAULT_FREQUENCY; }
+
+// ALSA's library prints its own complaints straight to the terminal (eight
+// lines when there is no sound card) as SDL tries it. The game says what
+// failed in its one note, so ALSA is asked to keep quiet: its library is
+// loaded here first, given a silent error handler, and kept loaded, so SDL's
+// own loading of it later finds the same, quiet library.
+void say_nothing(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+    static void* alsa = SDL_LoadObject("libasound.so.2");
+    if (!alsa) {
+        SDL_ClearError();
+        return;
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")))
+        set(say_nothing);
+    SDL_ClearError();
+}
 
 void open_audio() {
+    quiet_alsa();
     // Every sound of the game is mono, so the mix is too: half the memory
     // and half the work of a stereo mix, with nothing lost.
     auto open = [] {
         return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-               Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 1, 1024) == 0;
+               Mix_OpenAudio(mixer_rate(), MIX_DEFAULT_FORMAT, 1, 1024) == 0;
     };
     if (!open()) {
         // No usable sound device: carry on with the silent driver so the
-        // sounds still load and the game still plays.
-        std::fprintf(stderr, "fizzmoor: no sound (%s)\n", SDL_GetError());
+        // sounds still load and the game still plays. The silent driver wins
+        // over whatever the environment named.
+        g_note = std::string("fizzmoor: no sound (") + SDL_GetError() + "); playing silently\n";
+        Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (!open()) throw SystemError(std::string("cannot open audio: ") + Mix_GetError());
     }
     // Enough channels for a busy arena: two themes, a voice and many pops.
@@ -40,19 +114,21 @@ void open_audio() {
 
 void init_multimedia() {
     if (g_up) return;
+    // SDL learns the processor's features on first asking, without a lock:
+    // asked first from two threads at once (pictures decode on workers while
+    // sounds convert here), one may see no SSE2 and find no converter for a
+    // sound. Asked here, before any thread starts, the answer is settled.
+    SDL_HasSSE2();
     // A WAV file that is cut short is an error, not a shorter sound.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
-    // The window's surface goes straight to the display: left to itself SDL
-    // may hand every frame to a (software) 3D renderer, which costs far more
-    // processor time than the whole frame took to draw.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-        throw SystemError(std::string("cannot start SDL: ") + SDL_GetError());
+    start_video();
     open_audio();
     if (TTF_Init() != 0) throw SystemError(std::string("cannot start fonts: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     g_up = true;
 }
+
+std::string take_start_up_note() { return std::exchange(g_note, {}); }
 
 void shutdown_multimedia() {
     if (!g_up) return;
@@ -65,29 +141,6 @@ void shutdown_multimedia() {
     SDL_Quit();
     g_up = false;
 }
-
-Window::Window(const std::string& caption, int width, int height) {
-    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_SHOWN);
-    if (!window_) throw SystemError(std::string("cannot open the window: ") + SDL_GetError());
-    SDL_SetWindowTitle(window_, caption.c_str());
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
-    if (!s) throw SystemError(std::string("cannot draw on the window: ") + SDL_GetError());
-    if (s->format->BytesPerPixel != 4 || s->format->Rmask != 0x00FF0000u || s->format->Gmask != 0x0000FF00u ||
-        s->format->Bmask != 0x000000FFu)
-        throw SystemError(std::string("unsupported window pixel format ") + SDL_GetPixelFormatName(s->format->format));
-    surface_ = Image::wrap(s);
-}
-
-Window::~Window() {
-    if (window_) SDL_DestroyWindow(window_);
-}
-
-void Window::present() { SDL_UpdateWindowSurface(window_); }
-
-void Window::set_icon(const Image& icon) { SDL_SetWindowIcon(window_, icon.sdl()); }
-
-std::string Window::caption() const { return SDL_GetWindowTitle(window_); }
 
 bool drain_events() {
     bool close = false;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/window.h"
 
-struct SDL_Window;
 struct SDL_Thread;
 
 namespace platform {
@@ -20,25 +20,9 @@ namespace platform {
 void init_multimedia();
 // Closes every kept font, the audio device and the rest of the layer.
 void shutdown_multimedia();
-
-class Window {
-public:
-    // A plain window of the given size: neither full-screen nor resizable.
-    Window(const std::string& caption, int width, int height);
-    ~Window();
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-
-    // The window's drawing surface, the one canvas every screen draws on.
-    Image& surface() { return surface_; }
-    void present();
-    void set_icon(const Image& icon);
-    std::string caption() const;
-
-private:
-    SDL_Window* window_ = nullptr;
-    Image surface_;
-};
+// A note for the player about start-up (no sound device), once start-up has
+// gone well; empty when there is nothing to say. Taking it clears it.
+std::string take_start_up_note();
 
 // Takes every pending event; true when one of them asked to close the window.
 bool drain_events();

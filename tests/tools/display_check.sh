@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Plays the built game on a real display, as a player at it would, and checks
+# what the display shows:
+#   display_check.sh GAME X_PROBE x11 DEPTH      an X display of that depth
+#   display_check.sh GAME X_PROBE resized        an X window resized from outside
+#   display_check.sh GAME X_PROBE wayland        native Wayland (weston)
+#   display_check.sh GAME X_PROBE xwayland       X through weston's XWayland
+# Each run: the title picture shows, Space (pressed through XTEST) leads to the
+# selection screen, and the window's close button (or, on Wayland, a polite
+# SIGTERM) ends the game with status 0.
+#
+# Wayland here is weston nested in Xvfb (its X11 back-end): weston's headless
+# back-end offers no seat, and SDL 2.26 crashes inside SDL_Init on a
+# compositor without one, whatever the client. Nested, the compositor has the
+# X display's seat, so keys pressed on Xvfb reach the game through Wayland,
+# and the game's picture can be read back from weston's own X window.
+set -euo pipefail
+game=$(realpath "$1")
+probe=$(realpath "$2")
+mode=$3
+depth=${4:-24}
+here=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap '[ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
+pngtopnm "$here/assets/images/fizzmoor.png" >"$work/title.ppm"
+
+# The selection screen's green "Start Game" button, left of its label.
+green=(512 585 50 200 50)
+
+cat >"$work/inner.sh" <<INNER
+set -u
+cd "$here"
+export SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER
+tol=10
+[ "$mode" = x11 ] && [ "$depth" = 16 ] && tol=12
+# Space, pressed as a player would, until the selection screen shows (a
+# compositor may still be handing the keyboard to the new window when the
+# first press comes; Space does nothing on the selection screen itself).
+space_to_selection() {
+  local x=\$1 y=\$2 target=\$3
+  for _ in 1 2 3; do
+    "$probe" "\$target" wait 5 key space 0.3 colour \$x \$y ${green[*]:2} \$tol 4 && return 0
+  done
+  return 1
+}
+case "$mode" in
+  x11)
+    "$game" 2>"$work/stderr" &
+    pid=\$!
+    "$probe" Fizzmoor wait 20 same "$work/title.ppm" 0 0 \$tol || { kill \$pid; exit 1; }
+    space_to_selection ${green[0]} ${green[1]} Fizzmoor || { kill \$pid; exit 1; }
+    "$probe" Fizzmoor wait 5 close || { kill \$pid; exit 1; }
+    ;;
+  resized)
+    "$game" 2>"$work/stderr" &
+    pid=\$!
+    # Made larger from outside: the picture stays whole, centred, and clicks
+    # land where the player sees them.
+    "$probe" Fizzmoor wait 20 sleep 0.5 resize 1600 900 sleep 0.5 same "$work/title.ppm" 160 90 \$tol ||
+      { kill \$pid; exit 1; }
+    space_to_selection \$((160 + ${green[0]})) \$((90 + ${green[1]})) Fizzmoor || { kill \$pid; exit 1; }
+    "$probe" Fizzmoor wait 5 resize 1000 600 colour 10 10 0 0 0 0 5 colour 400 476 ${green[*]:2} \$tol 5 \
+      click 500 470 0.3 leaves 400 476 ${green[*]:2} \$tol 5 close || { kill \$pid; exit 1; }
+    ;;
+  wayland|xwayland)
+    export XDG_RUNTIME_DIR="$work/run"
+    mkdir -m 700 "\$XDG_RUNTIME_DIR"
+    if [ "$mode" = wayland ]; then
+      # Kiosk shell: the game's window fills weston's 1280x720 output, so
+      # weston's own X window shows exactly the game's picture.
+      weston --backend=x11-backend.so --socket=wl-fizzmoor --idle-time=0 --width=1280 --height=720 \
+        --shell=kiosk-shell.so --use-pixman >"$work/weston.log" 2>&1 &
+      wpid=\$!
+      for _ in \$(seq 100); do [ -S "\$XDG_RUNTIME_DIR/wl-fizzmoor" ] && break; sleep 0.1; done
+      env -u DISPLAY WAYLAND_DISPLAY=wl-fizzmoor WAYLAND_DEBUG=1 "$game" 2>"$work/wayland" &
+      pid=\$!
+      "$probe" "Weston Compositor - screen0" wait 20 same "$work/title.ppm" 0 0 \$tol &&
+        space_to_selection ${green[0]} ${green[1]} "Weston Compositor - screen0" || { kill \$pid \$wpid; exit 1; }
+      # Some frames of the selection screen, then a clean end.
+      sleep 2
+      # Wayland has no close button to press from outside: the polite way
+      # to end a program, which the game takes as a close request.
+      kill -TERM \$pid
+    else
+      weston --backend=x11-backend.so --socket=wl-fizzmoor --idle-time=0 --width=1600 --height=900 \
+        --xwayland --use-pixman >"$work/weston.log" 2>&1 &
+      wpid=\$!
+      xdisplay=
+      for _ in \$(seq 100); do
+        xdisplay=\$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log")
+        [ -n "\$xdisplay" ] && break
+        sleep 0.1
+      done
+      [ -n "\$xdisplay" ] || { echo "weston started no XWayland"; cat "$work/weston.log"; kill \$wpid; exit 1; }
+      # The game is an X client of XWayland; the probe plays at that display.
+      export DISPLAY="\$xdisplay"
+      unset WAYLAND_DISPLAY
+      "$game" 2>"$work/stderr" &
+      pid=\$!
+      "$probe" Fizzmoor wait 20 same "$work/title.ppm" 0 0 \$tol &&
+        space_to_selection ${green[0]} ${green[1]} Fizzmoor &&
+        "$probe" Fizzmoor wait 5 close || { kill \$pid \$wpid; exit 1; }
+    fi
+    ;;
+esac
+status=0
+wait \$pid || status=\$?
+[ -n "\${wpid:-}" ] && kill \$wpid
+echo "game exited with \$status"
+if [ "$mode" = wayland ]; then
+  frames=\$(grep -c 'wl_surface@[0-9]*\.commit' "$work/wayland" || true)
+  echo "frames presented on Wayland: \$frames"
+  [ "\$frames" -ge 60 ] || status=1
+  grep -q 'wl_display@1.error' "$work/wayland" && { echo "Wayland protocol error"; status=1; }
+  grep -v '^\[' "$work/wayland" | grep '^fizzmoor:' && status=1
+else
+  if grep . "$work/stderr"; then echo "the game printed something"; status=1; fi
+fi
+exit \$status
+INNER
+timeout 120 xvfb-run -a -s "-screen 0 1600x900x$depth" bash "$work/inner.sh"
