@@ -11,7 +11,7 @@ import shutil
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from common import (IMAGES, ICONS, CONVERT, RSVG, FONT_BOLD, INK, run, render_svg,
-                    save_png, save_jpeg, svg_doc, write_pam)  # noqa: E402
+                    Word, paint_words, save_png, save_jpeg, svg_doc, write_pam)  # noqa: E402
 import bubbles  # noqa: E402
 import guns  # noqa: E402
 import arenas  # noqa: E402
@@ -55,27 +55,27 @@ def make_arenas(tmp):
 
 def make_title(tmp):
     png = os.path.join(tmp, "fizzmoor.png")
-    render_svg(title.build(), title.W, title.H, png, tmp)
+    svg, words = title.build()
+    render_svg(svg, title.W, title.H, png, tmp)
+    paint_words(png, png, words)
     save_png(png, os.path.join(IMAGES, "fizzmoor.png"), alpha=False)
 
 
 def make_pause(tmp):
     png = os.path.join(tmp, "pause_panel.png")
-    render_svg(panels.pause_panel(), panels.PW, panels.PH, png, tmp)
-    words = os.path.join(tmp, "pause_words.png")
-    cmd = [CONVERT, png, "-font", FONT_BOLD, "-gravity", "north"]
-    # "PAUSED": deep shadow, thick outline, white face
-    cmd += ["-pointsize", "124", "-fill", "#120b2c", "-stroke", "#120b2c", "-strokewidth", "16",
-            "-annotate", "+6+70", "PAUSED",
-            "-fill", INK, "-stroke", INK, "-strokewidth", "16", "-annotate", "+0+62", "PAUSED",
-            "-stroke", "none", "-fill", "#ff8a3a", "-annotate", "+0+68", "PAUSED",
-            "-fill", "#ffffff", "-annotate", "+0+62", "PAUSED"]
-    cmd += ["-interword-spacing", "16", "-pointsize", "40", "-fill", INK, "-stroke", INK, "-strokewidth", "8",
-            "-annotate", "+0+236", "Press N to resume",
-            "-stroke", "none", "-fill", "#9fe8ff", "-annotate", "+0+236", "Press N to resume",
-            words]
-    run(cmd)
-    save_png(words, os.path.join(IMAGES, "pause.png"))
+    svg, words = panels.pause_panel()
+    render_svg(svg, panels.PW, panels.PH, png, tmp)
+    centre = panels.PW / 2.0
+    words += [
+        # "PAUSED": deep shadow, thick outline, orange rim under a white face
+        Word("PAUSED", centre, 60, 55, "#ffffff", anchor="centre", outline=(INK, 12), shadow=("#120b2c", 5, 6)),
+        Word("Press N to resume", centre, 276, 33, "#9fe8ff", anchor="centre", outline=(INK, 7)),
+        Word("pad: Start resumes  -  P or Start pauses", centre, 306, 18, "#e6deff", font="regular",
+             anchor="centre"),
+    ]
+    out = os.path.join(tmp, "pause_words.png")
+    paint_words(png, out, words)
+    save_png(out, os.path.join(IMAGES, "pause.png"))
 
 
 def make_icons(tmp):
