@@ -46,7 +46,9 @@ def make_arenas(tmp):
                            ("grass_battle_arena.jpeg", arenas.grass, "jpeg"),
                            ("fire_battle_arena.jpeg", arenas.fire, "jpeg")):
         png = os.path.join(tmp, name + ".png")
-        render_svg(fn(), arenas.W, arenas.H, png, tmp)
+        svg, words = fn()
+        render_svg(svg, arenas.W, arenas.H, png, tmp)
+        paint_words(png, png, words)
         if kind == "png":
             save_png(png, os.path.join(IMAGES, name), alpha=False)
         else:
