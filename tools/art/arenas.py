@@ -46,7 +46,7 @@ def score_labels():
               (legend.P2, "POINTS THIS ROUND", POINTS_P2 + DIGIT_W + LABEL_GAP, "left"),
               (legend.P2, "ROUNDS WON", ROUNDS_P2 - LABEL_GAP, "right"))
     for player, what, edge, side in plates:
-        w = max(text_width(player["name"], size), text_width(what, size)) + 36
+        w = max(text_width(player["name"], size, "regular"), text_width(what, size)) + 36
         x = edge if side == "left" else edge - w
         tip = edge - 7 if side == "left" else edge + 7      # the pointer towards the digit
         cy = top + h / 2.0
@@ -57,7 +57,8 @@ def score_labels():
         svg += ('<rect x="%s" y="%s" width="6" height="%s" rx="3" fill="%s"/>'
                 % (f(x + 4 if side == "left" else x + w - 10), f(top + 6), f(h - 12), player["colour"]))
         cx = x + w / 2.0 + (3 if side == "left" else -3)     # clear of the colour stripe
-        words.append(Word(player["name"], cx, top + 18, size, player["dark"], anchor="centre"))
+        # the regular weight keeps the "2" open (see legend.tag)
+        words.append(Word(player["name"], cx, top + 18, size, player["dark"], font="regular", anchor="centre"))
         words.append(Word(what, cx, top + 42, size, INK, anchor="centre"))
     # "P pause", small, in the gap between the two round scores and below
     # their ink, clear of both digit pictures

@@ -57,14 +57,20 @@ def key(x, y, label, h, kind="key"):
 
 
 def tag(x, y, text, h, colour, size=None):
-    """A coloured name plate such as "PLAYER 1". Returns (svg, words, width)."""
+    """A coloured name plate such as "PLAYER 1". Returns (svg, words, width).
+    Names are in the regular weight: its "2" stays open at small sizes,
+    where the bold one closes up like an "8"."""
     size = size or _label_size(h)
-    w = text_width(text, size) + h * 0.7
+    w = tag_width(text, h, size)
     svg = ('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s"/>'
            % (f(x), f(y + 3), f(w), f(h), f(h * 0.3), INK)
            + '<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s" stroke="%s" stroke-width="2"/>'
            % (f(x + 1), f(y + 1), f(w - 2), f(h - 2), f(h * 0.3), colour, INK))
-    return svg, [Word(text, x + w / 2.0, y + h / 2.0, size, INK, anchor="centre")], w
+    return svg, [Word(text, x + w / 2.0, y + h / 2.0, size, INK, font="regular", anchor="centre")], w
+
+
+def tag_width(text, h, size=None):
+    return text_width(text, size or _label_size(h), "regular") + h * 0.7
 
 
 def row(items, x, y, h, word_size, word_fill, gap=None, anchor="left"):
@@ -83,7 +89,7 @@ def row(items, x, y, h, word_size, word_fill, gap=None, anchor="left"):
             if kind in ("key", "pad"):
                 s, ws, w = key(cx, y, it[1], h, kind) if draw else ("", [], key_width(it[1], h))
             elif kind == "tag":
-                s, ws, w = tag(cx, y, it[1], h, it[2]) if draw else ("", [], text_width(it[1], _label_size(h)) + h * 0.7)
+                s, ws, w = tag(cx, y, it[1], h, it[2]) if draw else ("", [], tag_width(it[1], h))
             else:
                 w = text_width(it[1], word_size)
                 s, ws = "", ([Word(it[1], cx, y + h / 2.0, word_size, word_fill)] if draw else [])

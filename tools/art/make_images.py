@@ -10,7 +10,7 @@ import shutil
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from common import (IMAGES, ICONS, CONVERT, RSVG, FONT_BOLD, INK, run, render_svg,
+from common import (IMAGES, ICONS, CONVERT, RSVG, INK, hexrgb, run, render_svg,
                     Word, paint_words, save_png, save_jpeg, svg_doc, write_pam)  # noqa: E402
 import bubbles  # noqa: E402
 import guns  # noqa: E402
@@ -18,6 +18,7 @@ import arenas  # noqa: E402
 import title  # noqa: E402
 import panels  # noqa: E402
 import pixelart  # noqa: E402
+import pixelfont  # noqa: E402
 
 
 def make_bubbles(tmp):
@@ -95,7 +96,16 @@ def make_space(tmp):
     w, h, data = pixelart.space()
     pam = os.path.join(tmp, "space.pam")
     write_pam(pam, w, h, data)
-    save_jpeg(pam, os.path.join(IMAGES, "gameselection_space.jpeg"), quality=95)
+    svg, words, small = panels.selection_labels()
+    marks = os.path.join(tmp, "space_marks.png")
+    render_svg(svg_doc(w, h, svg), w, h, marks, tmp)
+    lines = os.path.join(tmp, "space_lines.pam")
+    write_pam(lines, w, h, pixelfont.layer(w, h, small, hexrgb("#f2ecff"), hexrgb(INK)))
+    png = os.path.join(tmp, "space.png")
+    run([CONVERT, pam, marks, "-composite", lines, "-composite", png])
+    # no smoothing: the game doubles the picture pixel for pixel
+    paint_words(png, png, words, crisp=True)
+    save_jpeg(png, os.path.join(IMAGES, "gameselection_space.jpeg"), quality=95)
 
 
 def make_arrows(tmp):

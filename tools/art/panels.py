@@ -1,5 +1,5 @@
 """Pause panel and app icon."""
-from common import INK, f, lin_grad, rad_grad, rng, svg_doc, Word
+from common import INK, f, lin_grad, mix, rad_grad, rng, svg_doc, Word
 import bubbles
 import legend
 
@@ -95,3 +95,28 @@ def icon_svg():
             x, y, rad, INK)
         b += g
     return svg_doc(256, 256, b, defs)
+
+
+def selection_labels():
+    """Marks on the selection backdrop (640x360, shown doubled): a framed
+    side for each player around the gun selector the game draws there,
+    with how to change it, and how to change the arena and start.
+    Cells the game draws, in backdrop pixels (window pixels halved): player
+    one's gun selector x 68..219, y 56..144; player two's x 369..519;
+    the arena selector x 213..389, y 152..240; "Start Game" y 280..305.
+    Returns (svg of the frames, words in Pixelify Sans, small lines for
+    pixelfont as (text, centre x, top y))."""
+    svg, words, small = "", [], []
+    for p, cx in ((legend.P1, 143.5), (legend.P2, 444)):
+        x0, x1, y0, y1 = cx - 91, cx + 91, 4, 150
+        svg += ('<rect x="%s" y="%s" width="%s" height="%s" fill="%s" fill-opacity="0.72" stroke="%s" '
+                'stroke-width="2"/>' % (f(x0), f(y0), f(x1 - x0), f(y1 - y0), mix(p["dark"], "#000000", 0.7),
+                                        p["colour"]))
+        svg += ('<rect x="%s" y="%s" width="%s" height="%s" fill="none" stroke="%s" stroke-width="1"/>'
+                % (f(x0 - 1.5), f(y0 - 1.5), f(x1 - x0 + 3), f(y1 - y0 + 3), INK))
+        words.append(Word(p["name"], cx, 18, 22, p["colour"], font="regular", outline=(INK, 3), anchor="centre"))
+        small += [("click a small gun to change", cx, 31), ("pad: D-pad left / right", cx, 42)]
+    words.append(Word("VS", 294, 92, 33, "#ffd23f", outline=(INK, 4), anchor="centre"))
+    small += [("click an arrow to change the arena", 301, 245), ("pad: LB / RB", 301, 256),
+              ("pad: Start", 301, 311)]
+    return ('<g shape-rendering="crispEdges">%s</g>' % svg), words, small
