@@ -23,6 +23,12 @@ ROUNDS_P1, POINTS_P1, POINTS_P2, ROUNDS_P2 = 45, 555, 680, 1180
 LABEL_GAP = 10     # between a digit's picture and its label
 
 
+def _clear_of_digits(x0, y0, x1, y1):
+    """True when the rectangle (x0..x1, y0..y1) meets no digit picture."""
+    return all(x1 <= left or x0 >= left + DIGIT_W or y1 <= DIGIT_TOP or y0 >= DIGIT_BOTTOM
+               for left in (ROUNDS_P1, POINTS_P1, POINTS_P2, ROUNDS_P2))
+
+
 def _band_shadow(gid):
     defs = lin_grad(gid, [(0, "#000000", 0.28), (1, "#000000", 0)])
     body = '<rect x="0" y="%d" width="%d" height="18" fill="url(#%s)"/>' % (TOP, W, gid)
@@ -49,6 +55,7 @@ def score_labels():
         w = max(text_width(player["name"], size, "regular"), text_width(what, size)) + 36
         x = edge if side == "left" else edge - w
         tip = edge - 7 if side == "left" else edge + 7      # the pointer towards the digit
+        assert _clear_of_digits(min(x, tip), top, max(x + w, tip), top + h), what
         cy = top + h / 2.0
         svg += ('<path d="M %s,%s L %s,%s L %s,%s Z" fill="%s"/>'
                 % (f(edge), f(cy - 9), f(tip), f(cy), f(edge), f(cy + 9), INK))
@@ -65,7 +72,7 @@ def score_labels():
     gap_l, gap_r = POINTS_P1 + DIGIT_W, POINTS_P2
     s, ws, w = legend.row([("key", "P"), ("word", "PAUSE")], (gap_l + gap_r) / 2.0, 106, 18, 11, INK,
                           gap=3, anchor="centre")
-    assert w + 8 <= gap_r - gap_l, "the pause hint must fit between the round scores"
+    assert _clear_of_digits((gap_l + gap_r - w) / 2.0 - 4, 103, (gap_l + gap_r + w) / 2.0 + 4, 128), "P pause"
     svg += ('<rect x="%s" y="103" width="%s" height="25" rx="6" fill="#ffffff" fill-opacity="0.84" '
             'stroke="%s" stroke-width="1.5"/>' % (f((gap_l + gap_r - w) / 2.0 - 4), f(w + 8), INK))
     return svg + s, words + ws

@@ -177,8 +177,10 @@ def build():
 
 def controls_legend():
     """Both players' keys and the pad's buttons, in three rows below the
-    place where the game draws "Press Space to Start!" (y 490 to 600)."""
+    place where the game draws "Press Space to Start!": Pixelify Sans Bold
+    90 at (130, 490), a 1010x108 picture."""
     top, h, step = 608, 28, 35
+    assert top - 6 >= 490 + 108, "the legend must stay below the prompt"
     svg = ('<rect x="14" y="%d" width="%d" height="%d" rx="14" fill="#0c0720" opacity="0.72" '
            'stroke="#8a6ad8" stroke-opacity="0.6" stroke-width="2"/>' % (top - 6, W - 28, H - top - 2))
     words = []
