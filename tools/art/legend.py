@@ -23,7 +23,7 @@ FACE = {"A": "#3fb84a", "B": "#e2402a", "X": "#2f8cf4", "Y": "#f2c200"}
 
 def key_width(label, h):
     """A key cap is square for one letter and grows for a word."""
-    return max(h, text_width(label, _label_size(h)) + h * 0.55)
+    return max(h, text_width(label, _label_size(h), "regular") + h * 0.55)
 
 
 def _label_size(h):
@@ -42,7 +42,7 @@ def key(x, y, label, h, kind="key"):
         svg = ('<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (f(cx), f(cy + 2), f(r), INK)
                + '<circle cx="%s" cy="%s" r="%s" fill="%s" stroke="%s" stroke-width="2"/>'
                % (f(cx), f(cy), f(r - 1), FACE[label], INK))
-        return svg, [Word(label, cx, cy, size, "#ffffff", anchor="centre")], w
+        return svg, [Word(label, cx, cy, size, "#ffffff", font="regular", anchor="centre")], w
     if kind == "pad":
         face, rim, ink, rx = "#3a2e6e", "#a99cf0", "#ffffff", h / 2.0
     else:
@@ -53,13 +53,13 @@ def key(x, y, label, h, kind="key"):
            % (f(x + 1), f(y + 1), f(w - 2), f(h - 2), f(rx), face, INK)
            + '<path d="M %s,%s L %s,%s" stroke="%s" stroke-width="1.5" stroke-linecap="round" opacity="0.7"/>'
            % (f(x + rx), f(y + 3), f(x + w - rx), f(y + 3), rim))
-    return svg, [Word(label, cx, cy + 0.5, size, ink, anchor="centre")], w
+    return svg, [Word(label, cx, cy + 0.5, size, ink, font="regular", anchor="centre")], w
 
 
 def tag(x, y, text, h, colour, size=None):
     """A coloured name plate such as "PLAYER 1". Returns (svg, words, width).
-    Names are in the regular weight: its "2" stays open at small sizes,
-    where the bold one closes up like an "8"."""
+    Small words are all in the regular weight: at these sizes the bold
+    "2" closes up like an "8" and the bold "c" like an "o"."""
     size = size or _label_size(h)
     w = tag_width(text, h, size)
     svg = ('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s"/>'
@@ -91,8 +91,8 @@ def row(items, x, y, h, word_size, word_fill, gap=None, anchor="left"):
             elif kind == "tag":
                 s, ws, w = tag(cx, y, it[1], h, it[2]) if draw else ("", [], tag_width(it[1], h))
             else:
-                w = text_width(it[1], word_size)
-                s, ws = "", ([Word(it[1], cx, y + h / 2.0, word_size, word_fill)] if draw else [])
+                w = text_width(it[1], word_size, "regular")
+                s, ws = "", ([Word(it[1], cx, y + h / 2.0, word_size, word_fill, font="regular")] if draw else [])
             svg += s
             words += ws
             cx += w + gap
