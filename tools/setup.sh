@@ -5,6 +5,8 @@
 #   tools/setup.sh test    that, plus what the tests need
 #   tools/setup.sh bench     that, plus the benchmark library
 #   tools/setup.sh valgrind  that, plus valgrind
+#   tools/setup.sh assets    what tools/make_assets.sh needs to redraw the pictures,
+#                            sounds and fonts (a maintainer's tool, not the tests')
 set -euo pipefail
 
 profile=${1:-play}
@@ -14,7 +16,10 @@ case "$profile" in
   test) packages+=(googletest libgtest-dev xvfb xauth x11-utils libxtst-dev weston xwayland netpbm desktop-file-utils appstream) ;;
   bench) packages+=(googletest libgtest-dev xvfb xauth libbenchmark-dev time) ;;
   valgrind) packages+=(googletest libgtest-dev xvfb xauth valgrind) ;;
-  *) echo "usage: $0 play|test|bench|valgrind" >&2; exit 2 ;;
+  assets) packages=(python3 librsvg2-bin imagemagick sox espeak-ng python3-fonttools)
+          # npm may come with a Node.js from elsewhere; Debian's only when there is none
+          command -v npm >/dev/null || packages+=(npm) ;;
+  *) echo "usage: $0 play|test|bench|valgrind|assets" >&2; exit 2 ;;
 esac
 
 missing=()

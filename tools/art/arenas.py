@@ -6,11 +6,27 @@ zone along the left and right edges where the guns stand.
 """
 import math
 
-from common import TAU, f, pts, lin_grad, rad_grad, blur_filter, rng, svg_doc
+from common import INK, TAU, f, pts, lin_grad, rad_grad, blur_filter, rng, svg_doc, Word, text_width
+import legend
 
 W, H = 1280, 720
 TOP = 140          # height of the score band
 ZONE = 150         # width of the base zone at each side
+
+# The game draws the four scores in the band, each a digit of Pixelify Sans
+# Regular at size 100: a 58x120 picture (40x120 for "1") with its ink at
+# x 6..52, y 29..92 inside it. Left edges, all at y 10: rounds won by player
+# one, points in this round of player one, of player two, rounds won by
+# player two.
+DIGIT_W, DIGIT_TOP, DIGIT_BOTTOM = 58, 10, 130
+ROUNDS_P1, POINTS_P1, POINTS_P2, ROUNDS_P2 = 45, 555, 680, 1180
+LABEL_GAP = 10     # between a digit's picture and its label
+
+
+def _clear_of_digits(x0, y0, x1, y1):
+    """True when the rectangle (x0..x1, y0..y1) meets no digit picture."""
+    return all(x1 <= left or x0 >= left + DIGIT_W or y1 <= DIGIT_TOP or y0 >= DIGIT_BOTTOM
+               for left in (ROUNDS_P1, POINTS_P1, POINTS_P2, ROUNDS_P2))
 
 
 def _band_shadow(gid):
@@ -24,6 +40,47 @@ def _vignette(gid, strength=0.35):
                     cx=0.5, cy=0.5, r=0.75)
     body = '<rect x="0" y="%d" width="%d" height="%d" fill="url(#%s)"/>' % (TOP, W, H - TOP, gid)
     return defs, body
+
+
+def score_labels():
+    """Name plates beside the four score digits, never under one: a plate
+    points at its digit and says whose it is and what it counts."""
+    svg, words = "", []
+    top, h, size = 40, 60, 22
+    plates = ((legend.P1, "ROUNDS WON", ROUNDS_P1 + DIGIT_W + LABEL_GAP, "left"),
+              (legend.P1, "POINTS THIS ROUND", POINTS_P1 - LABEL_GAP, "right"),
+              (legend.P2, "POINTS THIS ROUND", POINTS_P2 + DIGIT_W + LABEL_GAP, "left"),
+              (legend.P2, "ROUNDS WON", ROUNDS_P2 - LABEL_GAP, "right"))
+    for player, what, edge, side in plates:
+        w = max(text_width(player["name"], size, "regular"), text_width(what, size)) + 36
+        x = edge if side == "left" else edge - w
+        tip = edge - 7 if side == "left" else edge + 7      # the pointer towards the digit
+        assert _clear_of_digits(min(x, tip), top, max(x + w, tip), top + h), what
+        cy = top + h / 2.0
+        svg += ('<path d="M %s,%s L %s,%s L %s,%s Z" fill="%s"/>'
+                % (f(edge), f(cy - 9), f(tip), f(cy), f(edge), f(cy + 9), INK))
+        svg += ('<rect x="%s" y="%s" width="%s" height="%s" rx="10" fill="#ffffff" fill-opacity="0.84" '
+                'stroke="%s" stroke-width="2.5"/>' % (f(x), f(top), f(w), f(h), INK))
+        svg += ('<rect x="%s" y="%s" width="6" height="%s" rx="3" fill="%s"/>'
+                % (f(x + 4 if side == "left" else x + w - 10), f(top + 6), f(h - 12), player["colour"]))
+        cx = x + w / 2.0 + (3 if side == "left" else -3)     # clear of the colour stripe
+        # the regular weight keeps the "2" open (see legend.tag)
+        words.append(Word(player["name"], cx, top + 18, size, player["dark"], font="regular", anchor="centre"))
+        words.append(Word(what, cx, top + 42, size, INK, anchor="centre"))
+    # "P pause", small, in the gap between the two round scores and below
+    # their ink, clear of both digit pictures
+    gap_l, gap_r = POINTS_P1 + DIGIT_W, POINTS_P2
+    s, ws, w = legend.row([("key", "P"), ("word", "PAUSE")], (gap_l + gap_r) / 2.0, 106, 18, 11, INK,
+                          gap=3, anchor="centre")
+    assert _clear_of_digits((gap_l + gap_r - w) / 2.0 - 4, 103, (gap_l + gap_r + w) / 2.0 + 4, 128), "P pause"
+    svg += ('<rect x="%s" y="103" width="%s" height="25" rx="6" fill="#ffffff" fill-opacity="0.84" '
+            'stroke="%s" stroke-width="1.5"/>' % (f((gap_l + gap_r - w) / 2.0 - 4), f(w + 8), INK))
+    return svg + s, words + ws
+
+
+def _with_labels(body, defs):
+    svg, words = score_labels()
+    return svg_doc(W, H, body + svg, defs), words
 
 
 # ---------------------------------------------------------------------------
@@ -81,7 +138,7 @@ def plain():
     d, s = _band_shadow("bsh")
     defs += d
     b += s
-    return svg_doc(W, H, b, defs)
+    return _with_labels(b, defs)
 
 
 # ---------------------------------------------------------------------------
@@ -172,7 +229,7 @@ def grass():
     d, s = _band_shadow("bsh")
     defs += d
     b += s.replace('y="%d"' % TOP, 'y="%d"' % (TOP + 10))
-    return svg_doc(W, H, b, defs)
+    return _with_labels(b, defs)
 
 
 # ---------------------------------------------------------------------------
@@ -278,4 +335,4 @@ def fire():
     d, s = _band_shadow("bsh")
     defs += d
     b += s.replace('y="%d"' % TOP, 'y="%d"' % (TOP + 10))
-    return svg_doc(W, H, b, defs)
+    return _with_labels(b, defs)

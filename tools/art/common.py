@@ -143,3 +143,61 @@ def mix(c1, c2, t):
 
 
 TAU = 2 * math.pi
+
+
+# Words painted with our own fonts ---------------------------------------
+# rsvg-convert would pick a system font for SVG text, so every word in a
+# picture is painted afterwards by ImageMagick with the game's own font.
+FONTS = {"bold": FONT_BOLD, "regular": FONT_REGULAR}
+# Pixelify Sans: ascent 0.92 em, capitals 0.643 em tall starting 0.289 em
+# below the top of the line that ImageMagick places.
+CAP_TOP, CAP_HEIGHT = 0.289, 0.643
+_widths = {}
+
+
+def text_width(text, size, font="bold"):
+    """Advance width in pixels of one line of text, as ImageMagick lays it out."""
+    key = (text, size, font)
+    if key not in _widths:
+        out = subprocess.run([CONVERT, "-font", FONTS[font], "-pointsize", str(size), "label:" + text,
+                              "-format", "%w", "info:"], check=True, capture_output=True, text=True)
+        _widths[key] = int(out.stdout)
+    return _widths[key]
+
+
+class Word:
+    """One line of text: (x, cy) is where the line starts (anchor "left"),
+    its middle ("centre") or where it ends ("right"), cy the middle of its
+    capitals."""
+
+    def __init__(self, text, x, cy, size, fill, font="bold", anchor="left", outline=None, shadow=None):
+        self.text, self.size, self.fill, self.font = text, size, fill, font
+        self.outline, self.shadow = outline, shadow          # (colour, width), (colour, dx, dy)
+        w = text_width(text, size, font)
+        self.left = x - {"left": 0, "centre": w / 2.0, "right": w}[anchor]
+        self.top = cy - (CAP_TOP + CAP_HEIGHT / 2.0) * size
+        self.width = w
+
+    def args(self):
+        def at(dx=0, dy=0):
+            return "%+d%+d" % (int(round(self.left + dx)), int(round(self.top + dy)))
+        a = ["-font", FONTS[self.font], "-pointsize", str(self.size)]
+        if self.shadow:
+            c, dx, dy = self.shadow
+            a += ["-fill", c, "-stroke", c, "-strokewidth", str(self.outline[1] if self.outline else 0),
+                  "-annotate", at(dx, dy), self.text]
+        if self.outline:
+            c, w = self.outline
+            a += ["-fill", c, "-stroke", c, "-strokewidth", str(w), "-annotate", at(), self.text]
+        a += ["-stroke", "none", "-fill", self.fill, "-annotate", at(), self.text]
+        return a
+
+
+def paint_words(src, dst, words, crisp=False):
+    """Paints the words onto the picture src, writing dst (intermediate)."""
+    cmd = [CONVERT, src, "-gravity", "NorthWest"]
+    if crisp:
+        cmd.append("+antialias")
+    for w in words:
+        cmd += w.args()
+    run(cmd + [dst])

@@ -10,14 +10,15 @@ import shutil
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from common import (IMAGES, ICONS, CONVERT, RSVG, FONT_BOLD, INK, run, render_svg,
-                    save_png, save_jpeg, svg_doc, write_pam)  # noqa: E402
+from common import (IMAGES, ICONS, CONVERT, RSVG, INK, hexrgb, run, render_svg,
+                    Word, paint_words, save_png, save_jpeg, svg_doc, write_pam)  # noqa: E402
 import bubbles  # noqa: E402
 import guns  # noqa: E402
 import arenas  # noqa: E402
 import title  # noqa: E402
 import panels  # noqa: E402
 import pixelart  # noqa: E402
+import pixelfont  # noqa: E402
 
 
 def make_bubbles(tmp):
@@ -46,7 +47,9 @@ def make_arenas(tmp):
                            ("grass_battle_arena.jpeg", arenas.grass, "jpeg"),
                            ("fire_battle_arena.jpeg", arenas.fire, "jpeg")):
         png = os.path.join(tmp, name + ".png")
-        render_svg(fn(), arenas.W, arenas.H, png, tmp)
+        svg, words = fn()
+        render_svg(svg, arenas.W, arenas.H, png, tmp)
+        paint_words(png, png, words)
         if kind == "png":
             save_png(png, os.path.join(IMAGES, name), alpha=False)
         else:
@@ -55,27 +58,27 @@ def make_arenas(tmp):
 
 def make_title(tmp):
     png = os.path.join(tmp, "fizzmoor.png")
-    render_svg(title.build(), title.W, title.H, png, tmp)
+    svg, words = title.build()
+    render_svg(svg, title.W, title.H, png, tmp)
+    paint_words(png, png, words)
     save_png(png, os.path.join(IMAGES, "fizzmoor.png"), alpha=False)
 
 
 def make_pause(tmp):
     png = os.path.join(tmp, "pause_panel.png")
-    render_svg(panels.pause_panel(), panels.PW, panels.PH, png, tmp)
-    words = os.path.join(tmp, "pause_words.png")
-    cmd = [CONVERT, png, "-font", FONT_BOLD, "-gravity", "north"]
-    # "PAUSED": deep shadow, thick outline, white face
-    cmd += ["-pointsize", "124", "-fill", "#120b2c", "-stroke", "#120b2c", "-strokewidth", "16",
-            "-annotate", "+6+70", "PAUSED",
-            "-fill", INK, "-stroke", INK, "-strokewidth", "16", "-annotate", "+0+62", "PAUSED",
-            "-stroke", "none", "-fill", "#ff8a3a", "-annotate", "+0+68", "PAUSED",
-            "-fill", "#ffffff", "-annotate", "+0+62", "PAUSED"]
-    cmd += ["-interword-spacing", "16", "-pointsize", "40", "-fill", INK, "-stroke", INK, "-strokewidth", "8",
-            "-annotate", "+0+236", "Press N to resume",
-            "-stroke", "none", "-fill", "#9fe8ff", "-annotate", "+0+236", "Press N to resume",
-            words]
-    run(cmd)
-    save_png(words, os.path.join(IMAGES, "pause.png"))
+    svg, words = panels.pause_panel()
+    render_svg(svg, panels.PW, panels.PH, png, tmp)
+    centre = panels.PW / 2.0
+    words += [
+        # "PAUSED": deep shadow, thick outline, orange rim under a white face
+        Word("PAUSED", centre, 60, 55, "#ffffff", anchor="centre", outline=(INK, 12), shadow=("#120b2c", 5, 6)),
+        Word("Press N to resume", centre, 276, 33, "#9fe8ff", anchor="centre", outline=(INK, 7)),
+        Word("pad: Start resumes  -  P or Start pauses", centre, 306, 18, "#e6deff", font="regular",
+             anchor="centre"),
+    ]
+    out = os.path.join(tmp, "pause_words.png")
+    paint_words(png, out, words)
+    save_png(out, os.path.join(IMAGES, "pause.png"))
 
 
 def make_icons(tmp):
@@ -93,7 +96,16 @@ def make_space(tmp):
     w, h, data = pixelart.space()
     pam = os.path.join(tmp, "space.pam")
     write_pam(pam, w, h, data)
-    save_jpeg(pam, os.path.join(IMAGES, "gameselection_space.jpeg"), quality=95)
+    svg, words, small = panels.selection_labels()
+    marks = os.path.join(tmp, "space_marks.png")
+    render_svg(svg_doc(w, h, svg), w, h, marks, tmp)
+    lines = os.path.join(tmp, "space_lines.pam")
+    write_pam(lines, w, h, pixelfont.layer(w, h, small, hexrgb("#f2ecff"), hexrgb(INK)))
+    png = os.path.join(tmp, "space.png")
+    run([CONVERT, pam, marks, "-composite", lines, "-composite", png])
+    # no smoothing: the game doubles the picture pixel for pixel
+    paint_words(png, png, words, crisp=True)
+    save_jpeg(png, os.path.join(IMAGES, "gameselection_space.jpeg"), quality=95)
 
 
 def make_arrows(tmp):

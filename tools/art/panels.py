@@ -1,6 +1,7 @@
 """Pause panel and app icon."""
-from common import INK, f, lin_grad, rad_grad, rng, svg_doc
+from common import INK, f, lin_grad, mix, rad_grad, rng, svg_doc, Word
 import bubbles
+import legend
 
 PW, PH = 640, 360
 
@@ -33,21 +34,44 @@ def pause_panel():
           % (PW - 40, PH - 40, INK))
     b += ('<rect x="20" y="20" width="%d" height="%d" rx="20" fill="none" stroke="url(#pgold)" stroke-width="5"/>'
           % (PW - 40, PH - 40))
-    # divider under the big word
-    b += ('<path d="M 150,222 L 490,222" stroke="%s" stroke-width="8" stroke-linecap="round"/>'
-          '<path d="M 150,222 L 490,222" stroke="#ffc23a" stroke-width="3.5" stroke-linecap="round"/>' % INK)
-    # the three element bubbles along the bottom edge
-    for i, (kind, x) in enumerate((("water", 270), ("grass", 320), ("fire", 370))):
-        d, g = bubbles.bubble_group(kind, 0.0, "pb%d" % i, x, 310, 18)
-        defs += d
-        b += g
-    # and two at the top corners of the frame
+    # divider above the resume line
+    b += ('<path d="M 120,250 L 520,250" stroke="%s" stroke-width="7" stroke-linecap="round"/>'
+          '<path d="M 120,250 L 520,250" stroke="#ffc23a" stroke-width="3" stroke-linecap="round"/>' % INK)
+    # a bubble of each element in the four corners of the frame
     for i, (kind, x, y) in enumerate((("fire", 46, 46), ("water", PW - 46, 46),
                                       ("grass", 46, PH - 46), ("fire", PW - 46, PH - 46))):
-        d, g = bubbles.bubble_group(kind, 0.25 * i, "pc%d" % i, x, y, 20)
+        d, g = bubbles.bubble_group(kind, 0.25 * i, "pc%d" % i, x, y, 16)
         defs += d
         b += g
-    return svg_doc(PW, PH, b, defs)
+    svg, words = controls_card()
+    return svg_doc(PW, PH, b + svg, defs), words
+
+
+# Columns of the controls card: where each player's keys and the pad's buttons stand.
+CARD_COLUMNS = {"P1": 290, "P2": 405, "PAD": 535}
+
+
+def controls_card():
+    """The table of the match controls: one row per action, a column for
+    each player's keys and one for the pad."""
+    svg, words = "", []
+
+    def add(part):
+        nonlocal svg
+        svg += part[0]
+        words.extend(part[1])
+
+    head_y, head_h = 94, 22
+    for text, colour, col in ((legend.P1["name"], legend.P1["colour"], "P1"),
+                              (legend.P2["name"], legend.P2["colour"], "P2"), ("PAD", "#c9b8ff", "PAD")):
+        add(legend.row([("tag", text, colour)], CARD_COLUMNS[col], head_y, head_h, 18, INK, anchor="centre"))
+    h, step, top = 24, 30, 126
+    for i, (_, long_words, k1, k2, pad) in enumerate(legend.MATCH):
+        y = top + i * step
+        words.append(Word(long_words, 44, y + h / 2.0, 18, "#e6deff", font="regular"))
+        for keys, col, kind in ((k1, "P1", "key"), (k2, "P2", "key"), (pad, "PAD", "pad")):
+            add(legend.row([(kind, k) for k in keys], CARD_COLUMNS[col], y, h, 18, INK, gap=5, anchor="centre"))
+    return svg, words
 
 
 def icon_svg():
@@ -71,3 +95,28 @@ def icon_svg():
             x, y, rad, INK)
         b += g
     return svg_doc(256, 256, b, defs)
+
+
+def selection_labels():
+    """Marks on the selection backdrop (640x360, shown doubled): a framed
+    side for each player around the gun selector the game draws there,
+    with how to change it, and how to change the arena and start.
+    Cells the game draws, in backdrop pixels (window pixels halved): player
+    one's gun selector x 68..219, y 56..144; player two's x 369..519;
+    the arena selector x 213..389, y 152..240; "Start Game" y 280..305.
+    Returns (svg of the frames, words in Pixelify Sans, small lines for
+    pixelfont as (text, centre x, top y))."""
+    svg, words, small = "", [], []
+    for p, cx in ((legend.P1, 143.5), (legend.P2, 444)):
+        x0, x1, y0, y1 = cx - 91, cx + 91, 4, 150
+        svg += ('<rect x="%s" y="%s" width="%s" height="%s" fill="%s" fill-opacity="0.72" stroke="%s" '
+                'stroke-width="2"/>' % (f(x0), f(y0), f(x1 - x0), f(y1 - y0), mix(p["dark"], "#000000", 0.7),
+                                        p["colour"]))
+        svg += ('<rect x="%s" y="%s" width="%s" height="%s" fill="none" stroke="%s" stroke-width="1"/>'
+                % (f(x0 - 1.5), f(y0 - 1.5), f(x1 - x0 + 3), f(y1 - y0 + 3), INK))
+        words.append(Word(p["name"], cx, 18, 22, p["colour"], font="regular", outline=(INK, 3), anchor="centre"))
+        small += [("click a small gun to change", cx, 31), ("pad: D-pad left / right", cx, 42)]
+    words.append(Word("VS", 294, 92, 33, "#ffd23f", outline=(INK, 4), anchor="centre"))
+    small += [("click an arrow to change the arena", 301, 245), ("pad: LB / RB", 301, 256),
+              ("pad: Start", 301, 311)]
+    return ('<g shape-rendering="crispEdges">%s</g>' % svg), words, small

@@ -4,6 +4,7 @@ import math
 from common import INK, f, pts, lin_grad, blur_filter, rng, svg_doc
 import bubbles
 import guns
+import legend
 
 W, H = 1280, 720
 
@@ -170,4 +171,39 @@ def build():
     d, g = wordmark()
     defs += d
     b += g
-    return svg_doc(W, H, b, defs)
+    svg, words = controls_legend()
+    return svg_doc(W, H, b + svg, defs), words
+
+
+def controls_legend():
+    """Both players' keys and the pad's buttons, in three rows below the
+    place where the game draws "Press Space to Start!": Pixelify Sans Bold
+    90 at (130, 490), a 1010x108 picture."""
+    top, h, step = 608, 28, 35
+    assert top - 6 >= 490 + 108, "the legend must stay below the prompt"
+    svg = ('<rect x="14" y="%d" width="%d" height="%d" rx="14" fill="#0c0720" opacity="0.72" '
+           'stroke="#8a6ad8" stroke-opacity="0.6" stroke-width="2"/>' % (top - 6, W - 28, H - top - 2))
+    words = []
+    word = "#f2ecff"
+
+    def add(items, x, y, anchor):
+        nonlocal svg
+        s, ws, _ = legend.row(items, x, y, h, 20, word, anchor=anchor)
+        svg += s
+        words.extend(ws)
+
+    for p, keys, cx in ((legend.P1, 2, W * 0.25), (legend.P2, 3, W * 0.75)):
+        items = [("tag", p["short"], p["colour"]), ("space", 4)]
+        for m in legend.MATCH:
+            items += legend.keys_then_word(m[keys], m[0])
+        add(items, cx, top, "centre")
+    pads = [("tag", "PADS", "#c9b8ff"), ("space", 4)]
+    for m in legend.MATCH:
+        pads += legend.keys_then_word(m[4], m[0], "pad")
+    pads += [("pad", legend.GO_ON), ("word", "start, pause, go on")]
+    add(pads, W / 2.0, top + step, "centre")
+    screens = [("key", "Space"), ("word", "start"), ("space", 18), ("key", "P"), ("word", "pause"),
+               ("space", 18), ("key", "N"), ("word", "resume / next round"), ("space", 18),
+               ("word", "mouse: pick guns and arena")]
+    add(screens, W / 2.0, top + 2 * step, "centre")
+    return svg, words

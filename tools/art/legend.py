@@ -1,0 +1,108 @@
+"""The game's controls as pictures: key caps, pad buttons and player tags,
+laid out in rows. The title legend, the pause card and the selection
+backdrop all draw from the one table below, so they always agree."""
+from common import INK, f, Word, text_width
+
+# Player one is blue and stands left, player two orange and stands right.
+P1 = {"name": "PLAYER 1", "short": "P1", "colour": "#3aa6ff", "dark": "#1559c8"}
+P2 = {"name": "PLAYER 2", "short": "P2", "colour": "#ffa52e", "dark": "#b4460c"}
+
+# In the match: (short word, long words, player one's keys, player two's keys, pad buttons)
+MATCH = [
+    ("move", "Move up / down", ("A", "D"), ("J", "L"), ("D-pad",)),
+    ("tilt", "Tilt lower / higher", ("Q", "E"), ("U", "O"), ("LB", "RB")),
+    ("fire", "Hold, let go: fire", ("W",), ("I",), ("A",)),
+    ("element", "Next element", ("S",), ("K",), ("X",)),
+]
+# The pad's "go on" button everywhere: start, pause, resume, next round, start game, restart.
+GO_ON = "Start"
+
+# Face buttons in the colours printed on most pads.
+FACE = {"A": "#3fb84a", "B": "#e2402a", "X": "#2f8cf4", "Y": "#f2c200"}
+
+
+def key_width(label, h):
+    """A key cap is square for one letter and grows for a word."""
+    return max(h, text_width(label, _label_size(h), "regular") + h * 0.55)
+
+
+def _label_size(h):
+    """Pixelify Sans is drawn on a grid of 0.091 em: 22 px gives whole 2-pixel cells."""
+    return 22 if h >= 28 else (18 if h >= 22 else 11)
+
+
+def key(x, y, label, h, kind="key"):
+    """A key cap ("key") or pad button ("pad") with its top-left at (x, y).
+    Returns (svg, words, width)."""
+    w = key_width(label, h)
+    cx, cy = x + w / 2.0, y + h / 2.0
+    size = _label_size(h)
+    if kind == "pad" and label in FACE:
+        r = h / 2.0
+        svg = ('<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (f(cx), f(cy + 2), f(r), INK)
+               + '<circle cx="%s" cy="%s" r="%s" fill="%s" stroke="%s" stroke-width="2"/>'
+               % (f(cx), f(cy), f(r - 1), FACE[label], INK))
+        return svg, [Word(label, cx, cy, size, "#ffffff", font="regular", anchor="centre")], w
+    if kind == "pad":
+        face, rim, ink, rx = "#3a2e6e", "#a99cf0", "#ffffff", h / 2.0
+    else:
+        face, rim, ink, rx = "#f6f2ff", "#ffffff", INK, h * 0.22
+    svg = ('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s"/>'
+           % (f(x), f(y + 3), f(w), f(h), f(rx), INK)
+           + '<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s" stroke="%s" stroke-width="2"/>'
+           % (f(x + 1), f(y + 1), f(w - 2), f(h - 2), f(rx), face, INK)
+           + '<path d="M %s,%s L %s,%s" stroke="%s" stroke-width="1.5" stroke-linecap="round" opacity="0.7"/>'
+           % (f(x + rx), f(y + 3), f(x + w - rx), f(y + 3), rim))
+    return svg, [Word(label, cx, cy + 0.5, size, ink, font="regular", anchor="centre")], w
+
+
+def tag(x, y, text, h, colour, size=None):
+    """A coloured name plate such as "PLAYER 1". Returns (svg, words, width).
+    Small words are all in the regular weight: at these sizes the bold
+    "2" closes up like an "8" and the bold "c" like an "o"."""
+    size = size or _label_size(h)
+    w = tag_width(text, h, size)
+    svg = ('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s"/>'
+           % (f(x), f(y + 3), f(w), f(h), f(h * 0.3), INK)
+           + '<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s" stroke="%s" stroke-width="2"/>'
+           % (f(x + 1), f(y + 1), f(w - 2), f(h - 2), f(h * 0.3), colour, INK))
+    return svg, [Word(text, x + w / 2.0, y + h / 2.0, size, INK, font="regular", anchor="centre")], w
+
+
+def tag_width(text, h, size=None):
+    return text_width(text, size or _label_size(h), "regular") + h * 0.7
+
+
+def row(items, x, y, h, word_size, word_fill, gap=None, anchor="left"):
+    """Lays items out left to right on one line of height h from (x, y).
+    Items: ("key", label), ("pad", label), ("tag", text, colour),
+    ("word", text) or ("space", pixels). Returns (svg, words, width)."""
+    gap = h * 0.22 if gap is None else gap
+
+    def place(x0, draw):
+        svg, words, cx = "", [], x0
+        for it in items:
+            kind = it[0]
+            if kind == "space":
+                cx += it[1]
+                continue
+            if kind in ("key", "pad"):
+                s, ws, w = key(cx, y, it[1], h, kind) if draw else ("", [], key_width(it[1], h))
+            elif kind == "tag":
+                s, ws, w = tag(cx, y, it[1], h, it[2]) if draw else ("", [], tag_width(it[1], h))
+            else:
+                w = text_width(it[1], word_size, "regular")
+                s, ws = "", ([Word(it[1], cx, y + h / 2.0, word_size, word_fill, font="regular")] if draw else [])
+            svg += s
+            words += ws
+            cx += w + gap
+        return svg, words, cx - gap - x0
+
+    width = place(0, False)[2]
+    x0 = x - {"left": 0, "centre": width / 2.0, "right": width}[anchor]
+    return place(x0, True)
+
+
+def keys_then_word(keys, word, kind="key"):
+    """[A][D] move: the keys of one action followed by its word."""
+    return [(kind, k) for k in keys] + [("word", word), ("space", 8)]
