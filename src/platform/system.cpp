@@ -12,6 +12,7 @@
 
 #include "platform/errors.h"
 #include "platform/label.h"
+#include "platform/pads.h"
 
 namespace platform {
 
@@ -48,6 +49,7 @@ void init_multimedia() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         throw SystemError(std::string("cannot start SDL: ") + SDL_GetError());
+    start_pads();
     open_audio();
     if (TTF_Init() != 0) throw SystemError(std::string("cannot start fonts: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -57,6 +59,7 @@ void init_multimedia() {
 void shutdown_multimedia() {
     if (!g_up) return;
     close_fonts();
+    stop_pads();
     TTF_Quit();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
@@ -93,7 +96,10 @@ bool drain_events() {
     bool close = false;
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        if (e.type == SDL_QUIT) close = true;
+        if (e.type == SDL_QUIT)
+            close = true;
+        else
+            handle_pad_event(e);
     return close;
 }
 
