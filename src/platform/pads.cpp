@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -39,6 +40,10 @@ std::array<Slot, kPadSlots>& slots() {
     static std::array<Slot, kPadSlots> s;
     return s;
 }
+// A pad was plugged in while both places were taken; once a place is
+// freed, the next poll looks for it again.
+bool g_pad_waits = false;
+bool g_look_for_waiting = false;
 
 bool in_a_slot(SDL_JoystickID id) {
     for (const Slot& s : slots())
@@ -58,14 +63,16 @@ void plug_in(int device_index) {
         return;
     }
     // Both places are taken: this pad waits until one is freed.
+    g_pad_waits = true;
 }
 
 void pull_out(SDL_JoystickID id) {
     for (Slot& s : slots()) {
         if (!s.pad || s.id != id) continue;
         s = Slot{};
-        // A pad that waited takes the freed place.
-        for (int i = 0, n = SDL_NumJoysticks(); i < n; ++i) plug_in(i);
+        // Not at once: a pad plugged in meanwhile, whose arrival is still
+        // in the queue, comes first.
+        g_look_for_waiting = g_pad_waits;
         return;
     }
 }
@@ -112,6 +119,10 @@ void handle_pad_event(const SDL_Event& e) {
 }
 
 void poll_pads() {
+    if (std::exchange(g_look_for_waiting, false)) {
+        g_pad_waits = false;
+        for (int i = 0, n = SDL_NumJoysticks(); i < n; ++i) plug_in(i);
+    }
     for (Slot& s : slots())
         if (s.pad) s.held = read(s.pad.get(), s.held);
 }
