@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 #include "platform/virtual_pad.h"
 #include "session.h"
@@ -203,6 +204,7 @@ struct StartCase {
     ScreenId from;
     ScreenId to;
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class StartHeld : public Pads, public ::testing::WithParamInterface<StartCase> {
 protected:
@@ -250,3 +252,200 @@ INSTANTIATE_TEST_SUITE_P(Screens, StartHeld,
                                            StartCase{"RoundOver", ROUND_OVER_SCREEN, GAME_SCREEN},
                                            StartCase{"GameOver", GAME_OVER_SCREEN, GAME_SELECTION_SCREEN}),
                          [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+// Keyboard and pad together: a key or its pad button held is held, for the
+// pad's own player only.
+struct PadKey {
+    Key key;
+    int slot;
+    Button button;
+};
+constexpr PadKey kMatchKeys[] = {
+    {Key::A, 0, Button::DPadUp},       {Key::D, 0, Button::DPadDown}, {Key::Q, 0, Button::LeftShoulder},
+    {Key::E, 0, Button::RightShoulder}, {Key::W, 0, Button::A},       {Key::S, 0, Button::X},
+    {Key::J, 1, Button::DPadUp},       {Key::L, 1, Button::DPadDown}, {Key::U, 1, Button::LeftShoulder},
+    {Key::O, 1, Button::RightShoulder}, {Key::I, 1, Button::A},       {Key::K, 1, Button::X},
+};
+
+class KeyboardAndPads : public Pads {
+protected:
+    void SetUp() override {
+        Pads::SetUp();
+        platform::set_input(&input);
+        plug_in_both();
+    }
+    platform::VirtualPad& pad(int slot) { return slot == 0 ? *one : *two; }
+    ScriptedKeysRealPads input;
+};
+
+TEST_F(KeyboardAndPads, EitherHeldIsHeldForThePadsOwnPlayer) {
+    const platform::Input& in = platform::input();
+    for (const PadKey& k : kMatchKeys) {
+        SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(k.key));
+        platform::VirtualPad& own = pad(k.slot);
+        platform::VirtualPad& other = pad(1 - k.slot);
+        for (auto [key, own_button, other_button, held] :
+             {std::tuple{false, false, false, false}, {true, false, false, true}, {false, true, false, true},
+              {true, true, false, true}, {false, false, true, false}}) {
+            input.keys.set(k.key, key);
+            own.set(k.button, own_button);
+            other.set(k.button, other_button);
+            s.frame();
+            EXPECT_EQ(in.key_held(k.key), held) << "key " << key << ", own pad " << own_button << ", other pad "
+                                                 << other_button;
+        }
+        other.set(k.button, false);
+        input.keys.release(k.key);
+    }
+}
+
+TEST_F(KeyboardAndPads, FireHeldOnTheKeyboardAndThenThePadIsOneShot) {
+    // Space on the keyboard, then Start on a pad.
+    input.keys.hold(Key::Space);
+    s.frame();
+    input.keys.release(Key::Space);
+    press(*two, Button::Start);
+    ASSERT_EQ(s.screen(), GAME_SCREEN);
+
+    // W goes down, then the pad's A; W is let go while A stays down.
+    input.keys.hold(Key::W);
+    s.frames(2);
+    one->set(Button::A, true);
+    s.frames(2);
+    input.keys.release(Key::W);
+    s.frames(2);
+    const Player& p1 = s.game.player1;
+    ASSERT_TRUE(p1.player_bubble) << "still charging";
+    EXPECT_TRUE(s.game.bubbles.empty());
+    one->set(Button::A, false);
+    s.frame();
+    EXPECT_FALSE(p1.player_bubble);
+    ASSERT_EQ(s.game.bubbles.size(), 1u) << "one bubble, fired when both were let go";
+
+    // The element: S held, then X pressed too, is one press.
+    input.keys.hold(Key::S);
+    s.frame();
+    press(*one, Button::X);
+    input.keys.release(Key::S);
+    s.frame();
+    EXPECT_EQ(p1.selected_bubble, 1);
+}
+
+TEST_F(Pads, TheStickCountsPastHalfWayAndLetsGoWithinAQuarter) {
+    one.emplace();
+    s.frame();
+    const platform::Input& in = platform::input();
+    struct Step {
+        int y;
+        bool up, down;
+    };
+    for (Step st : {Step{0, false, false}, {-8000, false, false}, {-16000, false, false}, {-17000, true, false},
+                    {-9000, true, false}, {-8000, false, false}, {-12000, false, false}, {30000, false, true},
+                    {-32768, true, false}, {0, false, false}}) {
+        one->set(Axis::LeftY, st.y);
+        s.frame();
+        EXPECT_EQ(in.key_held(Key::A), st.up) << "stick at " << st.y;
+        EXPECT_EQ(in.key_held(Key::D), st.down) << "stick at " << st.y;
+    }
+}
+
+// The screens' pad actions, with scripted pads. A button already held
+// when the screen comes up acts only once it has been let go and pressed
+// again; a press acts once, however long it is held.
+namespace {
+struct SelectionCase {
+    const char* name;
+    int slot;
+    PadButton button;
+    int p1_gun, p2_gun, arena;  // after one press
+};
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+
+struct GameOverCase {
+    const char* name;
+    int slot;
+    PadButton button;
+    bool held_as_the_match_ends;
+    ScreenId next;
+};
+void PrintTo(const GameOverCase& c, std::ostream* os) { *os << c.name; }
+}  // namespace
+
+class SelectionPads : public ::testing::TestWithParam<SelectionCase> {
+protected:
+    void SetUp() override { current_arena = 0; }
+    Session s;
+};
+
+TEST_P(SelectionPads, StepOncePerPress) {
+    const SelectionCase& c = GetParam();
+    platform::ScriptedInput& in = s.in.state;
+    s.frame();
+    in.set_pad(c.slot, c.button, true);
+    s.press_key(Key::Space);
+    ASSERT_EQ(s.screen(), GAME_SELECTION_SCREEN);
+    s.frames(5);
+    EXPECT_EQ(s.game.player1.selected_weapon, 0) << "held since the title screen";
+    EXPECT_EQ(s.game.player2.selected_weapon, 0);
+    EXPECT_EQ(current_arena, 0);
+    in.set_pad(c.slot, c.button, false);
+    s.frame();
+    in.set_pad(c.slot, c.button, true);
+    s.frames(10);
+    EXPECT_EQ(s.game.player1.selected_weapon, c.p1_gun);
+    EXPECT_EQ(s.game.player2.selected_weapon, c.p2_gun);
+    EXPECT_EQ(current_arena, c.arena);
+    EXPECT_EQ(s.screen(), GAME_SELECTION_SCREEN);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, SelectionPads,
+    ::testing::Values(SelectionCase{"PlayerOnesLeft", 0, PadButton::Left, 3, 0, 0},
+                      SelectionCase{"PlayerOnesRight", 0, PadButton::Right, 1, 0, 0},
+                      SelectionCase{"PlayerTwosLeft", 1, PadButton::Left, 0, 3, 0},
+                      SelectionCase{"PlayerTwosRight", 1, PadButton::Right, 0, 1, 0},
+                      SelectionCase{"LeftShoulderOnPadOne", 0, PadButton::LeftShoulder, 0, 0, 2},
+                      SelectionCase{"RightShoulderOnPadTwo", 1, PadButton::RightShoulder, 0, 0, 1},
+                      SelectionCase{"FireStepsNothing", 0, PadButton::South, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
+
+class GameOverPads : public ::testing::TestWithParam<GameOverCase> {
+protected:
+    void SetUp() override { WINNER.clear(); }
+    Session s;
+};
+
+TEST_P(GameOverPads, HomeOnBRestartOnStart) {
+    const GameOverCase& c = GetParam();
+    platform::ScriptedInput& in = s.in.state;
+    s.frame();
+    s.press_key(Key::Space);
+    in.set_pad(0, PadButton::Start, true);
+    s.frame();
+    in.set_pad(0, PadButton::Start, false);
+    ASSERT_EQ(s.screen(), GAME_SCREEN);
+    s.match().match_scores = {1, 0};
+    s.game.player1.score = MATH_THRESHOLD - 1;
+    s.game.bubbles.push_back(std::make_unique<WaterBubble>(1300, 300, 100, 0));
+    in.set_pad(c.slot, c.button, c.held_as_the_match_ends);
+    s.frames_until([&] { return s.screen() == GAME_OVER_SCREEN; });
+    if (c.held_as_the_match_ends) {
+        s.frames(5);
+        EXPECT_EQ(s.screen(), GAME_OVER_SCREEN) << "held since the match";
+        in.set_pad(c.slot, c.button, false);
+        s.frame();
+    }
+    in.set_pad(c.slot, c.button, true);
+    s.frame();
+    EXPECT_EQ(s.screen(), c.next);
+    EXPECT_EQ(s.game_over().winner_declared, c.next == GAME_OVER_SCREEN);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, GameOverPads,
+    ::testing::Values(GameOverCase{"BGoesHome", 1, PadButton::East, false, HOME_SCREEN},
+                      GameOverCase{"BHeldFromTheMatchWaits", 0, PadButton::East, true, HOME_SCREEN},
+                      GameOverCase{"StartRestarts", 1, PadButton::Start, false, GAME_SELECTION_SCREEN},
+                      GameOverCase{"FireHeldFromTheMatchStays", 0, PadButton::South, true, GAME_OVER_SCREEN},
+                      GameOverCase{"ShoulderStays", 1, PadButton::RightShoulder, false, GAME_OVER_SCREEN}),
+    [](const ::testing::TestParamInfo<GameOverCase>& info) { return std::string(info.param.name); });
