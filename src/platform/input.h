@@ -29,6 +29,7 @@ enum class PadAction {
     Go,             // Start: start the match, or restart after one
     Home,           // East (B): back to the title screen
 };
+// Player one's pad, player two's, or whichever.
 enum class WhichPad { One, Two, Either };
 
 struct MousePosition {
@@ -40,6 +41,7 @@ class Input {
 public:
     virtual ~Input() = default;
     // The key held on the keyboard, or the pad button that stands for it.
+    // Pads count as this frame's snapshot found them (take_pad_snapshot).
     bool key_held(Key key) const;
     // True in the frame in which the action's button went down on that pad
     // (or on either), unless the screen has changed since.
