@@ -331,6 +331,25 @@ TEST_F(KeyboardAndPads, FireHeldOnTheKeyboardAndThenThePadIsOneShot) {
     EXPECT_EQ(p1.selected_bubble, 1);
 }
 
+TEST_F(Pads, APointRumblesTheScorersPadAndAPadWithoutAMotorPlaysOn) {
+    one.emplace();
+    s.frame();
+    two.emplace(false);
+    s.frame();
+    press(*one, Button::Start);
+    press(*one, Button::Start);
+    ASSERT_EQ(s.screen(), GAME_SCREEN);
+    s.game.bubbles.push_back(std::make_unique<WaterBubble>(-20, 300, -100, 0));
+    s.frame();
+    EXPECT_EQ(s.game.player2.score, 1) << "player two's point counts, though the pad cannot rumble";
+    EXPECT_EQ(one->rumbles(), 0);
+    s.game.bubbles.push_back(std::make_unique<WaterBubble>(1300, 300, 100, 0));
+    s.frame();
+    EXPECT_EQ(s.game.player1.score, 1);
+    EXPECT_EQ(one->rumbles(), 1);
+    EXPECT_EQ(s.screen(), GAME_SCREEN);
+}
+
 TEST_F(Pads, TheStickCountsPastHalfWayAndLetsGoWithinAQuarter) {
     one.emplace();
     s.frame();

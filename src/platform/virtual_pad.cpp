@@ -16,7 +16,7 @@ SDL_Joystick* opened(std::int32_t instance_id) {
 }
 }  // namespace
 
-VirtualPad::VirtualPad() {
+VirtualPad::VirtualPad(bool can_rumble) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -25,10 +25,11 @@ VirtualPad::VirtualPad() {
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     desc.name = "Fizzmoor software pad";
     desc.userdata = this;
-    desc.Rumble = [](void* self, Uint16 low, Uint16 high) {
-        if (low || high) ++static_cast<VirtualPad*>(self)->rumbles_;
-        return 0;
-    };
+    if (can_rumble)
+        desc.Rumble = [](void* self, Uint16 low, Uint16 high) {
+            if (low || high) ++static_cast<VirtualPad*>(self)->rumbles_;
+            return 0;
+        };
     device_index_ = SDL_JoystickAttachVirtualEx(&desc);
     if (device_index_ < 0) throw SystemError(std::string("cannot make a software pad: ") + SDL_GetError());
     // The pad's own handle, kept open so that its buttons can be set; the

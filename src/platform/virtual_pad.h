@@ -16,8 +16,9 @@ public:
 
     // Plugs the pad in (the multimedia layer must be up); its arrival reaches the game with the next drain of
     // the event queue. Pads made in software are read even while the window
-    // lacks the focus (the headless video driver never gives it).
-    VirtualPad();
+    // lacks the focus (the headless video driver never gives it). A pad
+    // without a motor refuses every rumble, as such real pads do.
+    explicit VirtualPad(bool can_rumble = true);
     // Pulls the pad out.
     ~VirtualPad();
     VirtualPad(const VirtualPad&) = delete;
