@@ -28,4 +28,4 @@ echo "== A scripted minute of play"
 SDL_VIDEODRIVER=dummy /usr/bin/time -f "peak resident memory (time): %M kB" "$bin/fizzmoor_minute"
 
 echo "== Processor share at 60 frames a second, under Xvfb"
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c "$bin/fizzmoor_idle title 10; $bin/fizzmoor_idle match 10"
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c "$bin/fizzmoor_idle title 10; $bin/fizzmoor_idle match 10; $bin/fizzmoor_idle match 10 2"

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "physics_shit/collisions.h"
 #include "platform/input.h"
 #include "platform/system.h"
+#include "platform/virtual_pad.h"
 #include "screens/game_screen.h"
 
 namespace {
@@ -90,6 +92,54 @@ void BM_MatchFrame(benchmark::State& state) {
     report_ratio(state);
 }
 BENCHMARK(BM_MatchFrame)->Arg(0)->Arg(20)->Arg(200)->Arg(1000)->UseRealTime();
+
+// Software pads plugged in and read through SDL as the game reads them, for
+// the object's lifetime.
+class PluggedPads {
+public:
+    PluggedPads(benchmark::State& state) : scripted_(platform::set_input(nullptr)) {
+        const int count = static_cast<int>(state.range(0));
+        for (int i = 0; i < count; ++i) pads_.push_back(std::make_unique<platform::VirtualPad>());
+        run_frame(world().game, world().window, 0);
+        for (int slot = 0; slot < platform::kPadSlots; ++slot)
+            if (platform::pad_connected(slot) != (slot < count)) state.SkipWithError("the pads were not taken");
+    }
+    ~PluggedPads() {
+        platform::set_input(scripted_);
+        pads_.clear();
+        run_frame(world().game, world().window, 0);
+    }
+
+private:
+    const platform::Input* scripted_;
+    std::vector<std::unique_ptr<platform::VirtualPad>> pads_;
+};
+
+// The whole frame as the loop runs it (events, the one poll of the pads,
+// the match's update and draw, the picture presented), without pads and with
+// two plugged in.
+void BM_MatchFrameLoop(benchmark::State& state) {
+    World& w = world();
+    PluggedPads pads(state);
+    BubbleList& list = w.game.bubbles;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill_bubbles(list, 20, 7, 5, 60);
+        w.game.player1.score = w.game.player2.score = 0;
+        state.ResumeTiming();
+        run_frame(w.game, w.window, 1.0 / 60);
+    }
+    list.clear();
+    report_ratio(state);
+}
+BENCHMARK(BM_MatchFrameLoop)->ArgName("pads")->Arg(0)->Arg(2)->UseRealTime();
+
+// The frame's one reading of the pads alone.
+void BM_PadSnapshot(benchmark::State& state) {
+    PluggedPads pads(state);
+    for (auto _ : state) platform::take_pad_snapshot();
+}
+BENCHMARK(BM_PadSnapshot)->ArgName("pads")->Arg(0)->Arg(2)->UseRealTime();
 
 // Bubbles charged for ages or merged past the window's size: only the part
 // on the window is drawn, so the frame costs about as much as a small one.

@@ -1,17 +1,21 @@
 // The frame loop at its 60 frames a second on one screen, in whatever window
 // SDL gives (run it under Xvfb for a real X window), for a number of
-// seconds; prints the processor time it used as a share of one core.
-//   fizzmoor_idle title|match SECONDS
+// seconds, optionally with software pads plugged in; prints the processor
+// time it used as a share of one core.
+//   fizzmoor_idle title|match SECONDS [PADS]
 
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "assets.h"
 #include "frame_loop.h"
+#include "platform/virtual_pad.h"
 
 namespace {
 double cpu_seconds() {
@@ -24,10 +28,13 @@ double cpu_seconds() {
 int main(int argc, char** argv) {
     const std::string which = argc > 1 ? argv[1] : "title";
     const double seconds = argc > 2 ? std::atof(argv[2]) : 10;
+    const int pad_count = argc > 3 ? std::atoi(argv[3]) : 0;
     assets();
     platform::init_multimedia();
     {
         platform::Window window("Fizzmoor", SCREEN_WIDTH, SCREEN_HEIGHT);
+        std::vector<std::unique_ptr<platform::VirtualPad>> pads;
+        for (int i = 0; i < pad_count; ++i) pads.push_back(std::make_unique<platform::VirtualPad>());
         Fizzmoor game(window.surface(), which == "match" ? GAME_SCREEN : HOME_SCREEN, SCREEN_WIDTH, SCREEN_HEIGHT);
         platform::FrameClock clock;
         run_frame(game, window, 0);
@@ -42,8 +49,8 @@ int main(int argc, char** argv) {
             ++frames;
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("%s screen: %ld frames in %.2f s (%.1f a second), %.1f%% of one core\n", which.c_str(), frames,
-                    wall, frames / wall, 100 * (cpu_seconds() - cpu0) / wall);
+        std::printf("%s screen, %d pads: %ld frames in %.2f s (%.1f a second), %.1f%% of one core\n", which.c_str(),
+                    pad_count, frames, wall, frames / wall, 100 * (cpu_seconds() - cpu0) / wall);
     }
     platform::shutdown_multimedia();
     return 0;

@@ -1,5 +1,6 @@
 #include "fizzmoor.h"
 
+#include "platform/input.h"
 #include "screens/game_over_screen.h"
 #include "screens/game_screen.h"
 #include "screens/game_selection_screen.h"
@@ -27,6 +28,9 @@ Fizzmoor::Fizzmoor(platform::Image& screen, ScreenId start, int w, int h)
 
 void Fizzmoor::update() {
     const auto it = screens_map.find(current_screen->update());
+    // A pad button that made the screen change does not act on the new one
+    // until it has been let go.
+    if (it->second.get() != current_screen) platform::screen_changed();
     current_screen = it->second.get();
     current_id_ = it->first;
 }

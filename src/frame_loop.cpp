@@ -3,11 +3,14 @@
 #include <cstdio>
 
 #include "assets.h"
+#include "platform/input.h"
 #include "window_icon.h"
-
 
 bool run_frame(Fizzmoor& game, platform::Window& window, double dt) {
     const bool close_requested = platform::drain_events();
+    // One reading of the pads a frame, after the events that plug them in
+    // or pull them out.
+    platform::take_pad_snapshot();
     game.update();
     game.draw(dt);
     window.present();

@@ -13,6 +13,36 @@ constexpr std::array<SDL_Scancode, static_cast<std::size_t>(Key::Count)> kScanco
     SDL_SCANCODE_I, SDL_SCANCODE_K, SDL_SCANCODE_SPACE, SDL_SCANCODE_P, SDL_SCANCODE_N,
 };
 
+// The match keys a pad works: each pad its own player's six.
+struct PadKey {
+    Key key;
+    std::size_t slot;
+    PadButton button;
+};
+constexpr PadKey kPadKeys[] = {
+    {Key::A, 0, PadButton::Up},    {Key::D, 0, PadButton::Down},         {Key::Q, 0, PadButton::LeftShoulder},
+    {Key::E, 0, PadButton::RightShoulder}, {Key::W, 0, PadButton::South}, {Key::S, 0, PadButton::West},
+    {Key::J, 1, PadButton::Up},    {Key::L, 1, PadButton::Down},         {Key::U, 1, PadButton::LeftShoulder},
+    {Key::O, 1, PadButton::RightShoulder}, {Key::I, 1, PadButton::South}, {Key::K, 1, PadButton::West},
+};
+
+// The button of each pad action, in the order of PadAction.
+constexpr PadButton kActionButtons[] = {PadButton::Left,          PadButton::Right, PadButton::LeftShoulder,
+                                        PadButton::RightShoulder, PadButton::Start, PadButton::East};
+
+// The pads as the installed source reported them at this frame's snapshot
+// and the last, and the buttons held since the screen last changed.
+struct PadFrames {
+    std::array<PadButtons, kPadSlots> now{};
+    std::array<PadButtons, kPadSlots> before{};
+    std::array<PadButtons, kPadSlots> latched{};
+
+    // Held, and not kept from acting by a change of screen.
+    bool free_held(std::size_t slot, PadButton b) const { return holds(now[slot], b) && !holds(latched[slot], b); }
+    bool went_down(std::size_t slot, PadButton b) const { return free_held(slot, b) && !holds(before[slot], b); }
+};
+PadFrames g_pads;
+
 const SdlInput g_sdl_input;
 const Input* g_input = nullptr;
 
@@ -35,7 +65,22 @@ void set_pointer_mapping(const Rectangle& shown, int canvas_width, int canvas_he
     g_pointer = {shown, canvas_width, canvas_height};
 }
 
-bool SdlInput::key_held(Key key) const {
+bool Input::key_held(Key key) const {
+    if (keyboard_held(key)) return true;
+    for (const PadKey& k : kPadKeys)
+        if (k.key == key) return holds(g_pads.now[k.slot], k.button);
+    // Start stands for the screens' keys, on either pad.
+    if (key == Key::Space || key == Key::P || key == Key::N)
+        return g_pads.free_held(0, PadButton::Start) || g_pads.free_held(1, PadButton::Start);
+    return false;
+}
+
+bool Input::pad_pressed(PadAction action, WhichPad pad) const {
+    const PadButton b = kActionButtons[static_cast<std::size_t>(action)];
+    return (pad != WhichPad::Two && g_pads.went_down(0, b)) || (pad != WhichPad::One && g_pads.went_down(1, b));
+}
+
+bool SdlInput::keyboard_held(Key key) const {
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     const SDL_Scancode code = kScancodes[static_cast<std::size_t>(key)];
@@ -57,5 +102,17 @@ bool SdlInput::left_button_held() const { return SDL_GetMouseState(nullptr, null
 const Input& input() { return g_input ? *g_input : g_sdl_input; }
 
 const Input* set_input(const Input* source) { return std::exchange(g_input, source); }
+
+void take_pad_snapshot() {
+    poll_pads();
+    g_pads.before = g_pads.now;
+    for (std::size_t slot = 0; slot < kPadSlots; ++slot) {
+        g_pads.now[slot] = input().pad_buttons(static_cast<int>(slot));
+        // A button let go is free to act again.
+        g_pads.latched[slot] &= g_pads.now[slot];
+    }
+}
+
+void screen_changed() { g_pads.latched = g_pads.now; }
 
 }  // namespace platform

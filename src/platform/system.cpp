@@ -12,6 +12,7 @@
 
 #include "platform/errors.h"
 #include "platform/label.h"
+#include "platform/pads.h"
 
 namespace platform {
 
@@ -122,6 +123,8 @@ void init_multimedia() {
     // A WAV file that is cut short is an error, not a shorter sound.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
     start_video();
+    // Without pads the game is still whole: the keyboard plays it.
+    if (!start_pads()) g_note += std::string("fizzmoor: no gamepads (") + SDL_GetError() + ")\n";
     open_audio();
     if (TTF_Init() != 0) throw SystemError(std::string("cannot start fonts: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -133,6 +136,7 @@ std::string take_start_up_note() { return std::exchange(g_note, {}); }
 void shutdown_multimedia() {
     if (!g_up) return;
     close_fonts();
+    stop_pads();
     TTF_Quit();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
@@ -146,7 +150,10 @@ bool drain_events() {
     bool close = false;
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        if (e.type == SDL_QUIT) close = true;
+        if (e.type == SDL_QUIT)
+            close = true;
+        else
+            handle_pad_event(e);
     return close;
 }
 

@@ -67,13 +67,18 @@ void GameOverScreen::draw(double) {
 }
 
 ScreenId GameOverScreen::update() {
-    if (home_screen_clicked()) {
-        winner_declared = false;
-        return HOME_SCREEN;
-    }
-    if (restart_screen_clicked()) {
-        winner_declared = false;
-        return GAME_SELECTION_SCREEN;
-    }
-    return GAME_OVER_SCREEN;
+    using platform::PadAction;
+    const platform::Input& in = platform::input();
+    const auto pad = [&in](PadAction a) { return in.pad_pressed(a, platform::WhichPad::Either); };
+    ScreenId next = GAME_OVER_SCREEN;
+    if (home_screen_clicked())
+        next = HOME_SCREEN;
+    else if (restart_screen_clicked())
+        next = GAME_SELECTION_SCREEN;
+    else if (pad(PadAction::Home))
+        next = HOME_SCREEN;
+    else if (pad(PadAction::Go))
+        next = GAME_SELECTION_SCREEN;
+    if (next != GAME_OVER_SCREEN) winner_declared = false;
+    return next;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The game-over screen: names the winner, plays the winner's voice once per
 // visit, and offers "Home" (the title screen) and "Restart" (a new match).
+// On a pad, B goes Home and Start restarts; A, the fire button, does neither,
+// so a player still firing when the match ends sees this screen.
 
 #include <string>
 

@@ -6,6 +6,7 @@
 #include "physics_shit/collisions.h"
 #include "platform/input.h"
 #include "platform/label.h"
+#include "platform/pads.h"
 
 GameScreen::GameScreen(platform::Image& screen, Player& p1, Player& p2, BubbleList& list)
     : bubbles(list), py_screen(screen), player1(p1), player2(p2) {}
@@ -34,6 +35,9 @@ ScreenId GameScreen::update() {
 void GameScreen::calculate_scoring(std::pair<int, int> scores) {
     player1.score += scores.first;
     player2.score += scores.second;
+    // A scorer with a pad feels the point.
+    if (scores.first > 0) platform::rumble_pad(0);
+    if (scores.second > 0) platform::rumble_pad(1);
     if (is_round_over()) {
         if (player1.score >= MATH_THRESHOLD) match_scores[0] += 1;
         if (player2.score >= MATH_THRESHOLD) match_scores[1] += 1;

@@ -10,7 +10,9 @@ constexpr platform::Colour kGreen{50, 200, 50, 255};
 constexpr int kOutlineWidth = 3;
 constexpr int kCornerRadius = 15;
 
-int arena_count() { return static_cast<int>(assets().images.arenas.size()); }
+void step_arena(int by) {
+    current_arena = wrap_index(current_arena + by, static_cast<int>(assets().images.arenas.size()));
+}
 }  // namespace
 
 GameSelectionScreen::GameSelectionScreen(platform::Image& screen, int w, int h, Player& player1, Player& player2)
@@ -69,12 +71,12 @@ void GameSelectionScreen::draw_arena_selection(double x, double y) {
     const double c = box_size * 1.6;
     const Images& images = assets().images;
     draw_box(platform::Rectangle::from_fractions(x, y, s, s),
-             [] { current_arena = wrap_index(current_arena - 1, arena_count()); },
+             [] { step_arena(-1); },
              [&]() -> const platform::Image& { return images.left_arrow; });
     py_screen.draw_scaled(images.arenas[static_cast<std::size_t>(current_arena)].get(),
                           platform::Rectangle::from_fractions(x + s, y - s / 2, c, c));
     draw_box(platform::Rectangle::from_fractions(x + s + c, y, s, s),
-             [] { current_arena = wrap_index(current_arena + 1, arena_count()); },
+             [] { step_arena(+1); },
              [&]() -> const platform::Image& { return images.right_arrow; });
 }
 
@@ -96,11 +98,25 @@ void GameSelectionScreen::draw(double) {
     draw_start_game_button();
 }
 
+void GameSelectionScreen::pad_steps() {
+    using platform::PadAction;
+    using platform::WhichPad;
+    const platform::Input& in = platform::input();
+    // Each pad steps its own player's gun; either pad steps the arena.
+    for (auto [player, pad] : {std::pair<Player*, WhichPad>{&p1, WhichPad::One}, {&p2, WhichPad::Two}}) {
+        if (in.pad_pressed(PadAction::PreviousGun, pad)) player->change_weapon(Direction::LEFT);
+        if (in.pad_pressed(PadAction::NextGun, pad)) player->change_weapon(Direction::RIGHT);
+    }
+    if (in.pad_pressed(PadAction::PreviousArena, WhichPad::Either)) step_arena(-1);
+    if (in.pad_pressed(PadAction::NextArena, WhichPad::Either)) step_arena(+1);
+}
+
 ScreenId GameSelectionScreen::update() {
-    if (start_game_button()) {
+    if (start_game_button() || platform::input().pad_pressed(platform::PadAction::Go, platform::WhichPad::Either)) {
         theme.stop();
         is_playing = false;
         return GAME_SCREEN;
     }
+    pad_steps();
     return GAME_SELECTION_SCREEN;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The selection screen before every match: each player's gun and the arena
-// backdrop, picked with the mouse, and the "Start Game" button.
+// backdrop, picked with the mouse, and the "Start Game" button. A pad steps
+// its own player's gun and the arena, and its Start starts the match.
 
 #include "models/player.h"
 #include "platform/image.h"
@@ -21,6 +22,8 @@ public:
     void init_start_game_button();
     void draw_start_game_button();
     bool start_game_button() const;
+    // The steps the pads ask for in this frame.
+    void pad_steps();
 
     platform::Image& py_screen;
     int width;
