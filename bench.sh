@@ -29,3 +29,6 @@ SDL_VIDEODRIVER=dummy /usr/bin/time -f "peak resident memory (time): %M kB" "$bi
 
 echo "== Processor share at 60 frames a second, under Xvfb"
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c "$bin/fizzmoor_idle title 10; $bin/fizzmoor_idle match 10; $bin/fizzmoor_idle match 10 2"
+
+echo "== Processor share at 60 frames a second on each kind of display"
+bench/displays.sh "$bin/fizzmoor_idle" 10

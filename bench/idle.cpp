@@ -49,8 +49,9 @@ int main(int argc, char** argv) {
             ++frames;
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("%s screen, %d pads: %ld frames in %.2f s (%.1f a second), %.1f%% of one core\n", which.c_str(),
-                    pad_count, frames, wall, frames / wall, 100 * (cpu_seconds() - cpu0) / wall);
+        std::printf("%s screen, %d pads (%s): %ld frames in %.2f s (%.1f a second), %.1f%% of one core\n",
+                    which.c_str(), pad_count, window.display_path().c_str(), frames, wall, frames / wall,
+                    100 * (cpu_seconds() - cpu0) / wall);
     }
     platform::shutdown_multimedia();
     return 0;

@@ -14,7 +14,7 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-
 case "$profile" in
   play) ;;
   test) packages+=(googletest libgtest-dev xvfb xauth x11-utils libxtst-dev weston xwayland netpbm desktop-file-utils appstream) ;;
-  bench) packages+=(googletest libgtest-dev xvfb xauth libbenchmark-dev time) ;;
+  bench) packages+=(googletest libgtest-dev xvfb xauth weston xwayland libbenchmark-dev time) ;;
   valgrind) packages+=(googletest libgtest-dev xvfb xauth valgrind) ;;
   assets) packages=(python3 librsvg2-bin imagemagick sox espeak-ng python3-fonttools)
           # npm may come with a Node.js from elsewhere; Debian's only when there is none
