@@ -2,6 +2,7 @@
 // The game-over screen: names the winner, plays the winner's voice once per
 // visit, and offers "Home" (the title screen) and "Restart" (a new match).
 
+#include <map>
 #include <string>
 
 #include "platform/image.h"
@@ -37,7 +38,7 @@ public:
     bool winner_declared = false;
 
 private:
-    // The winner's line, kept for as long as the winner's name is the same.
-    std::string line_for_;
-    platform::Image line_;
+    // The winner's line for each winner, rendered when the screen is built.
+    const platform::Image& winner_line(const std::string& line);
+    std::map<std::string, platform::Image> lines_;
 };
