@@ -31,39 +31,19 @@ std::shared_ptr<const FileBytes> font_file(const std::string& path) {
     return it->second;
 }
 
-// The characters of a line of UTF-8 text.
-std::vector<std::uint32_t> characters(const std::string& text) {
-    std::vector<std::uint32_t> out;
+// The characters of a line of UTF-8 text: each one's code and its bytes.
+std::vector<std::pair<std::uint32_t, std::string>> characters(const std::string& text) {
+    std::vector<std::pair<std::uint32_t, std::string>> out;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-        std::uint32_t ch = extra == 0 ? lead : lead & (0x3Fu >> extra);
-        for (int k = 1; k <= extra && i + static_cast<std::size_t>(k) < text.size(); ++k)
-            ch = (ch << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3Fu);
-        out.push_back(ch);
-        i += static_cast<std::size_t>(extra) + 1;
+        const std::size_t extra = lead < 0xC0 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        std::uint32_t code = extra == 0 ? lead : lead & (0x3Fu >> extra);
+        for (std::size_t k = 1; k <= extra && i + k < text.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        out.emplace_back(code, text.substr(i, extra + 1));
+        i += extra + 1;
     }
     return out;
-}
-
-std::string utf8(std::uint32_t ch) {
-    std::string s;
-    if (ch < 0x80) {
-        s += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        s += static_cast<char>(0xC0 | (ch >> 6));
-        s += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        s += static_cast<char>(0xE0 | (ch >> 12));
-        s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (ch >> 18));
-        s += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-    return s;
 }
 
 bool blank_character(std::uint32_t ch) { return ch == ' ' || ch == '\t' || ch == 0xA0 || ch == 0x3000; }
@@ -92,10 +72,10 @@ Font::Font(const std::string& path, int point_size) : path_(path), size_(point_s
     font_.reset(f);
 }
 
-void Font::prove_glyph(std::uint32_t ch) const {
+void Font::prove_glyph(std::uint32_t ch, const std::string& bytes) const {
     if (blank_character(ch) || proven_.count(ch)) return;
     std::string shown = "\"";
-    shown += utf8(ch);
+    shown += bytes;
     shown += '"';
     if (!TTF_GlyphIsProvided32(font_.get(), ch)) throw LoadError(path_, "has no glyph for " + shown);
     const std::unique_ptr<SDL_Surface, SurfaceFree> glyph(
@@ -108,8 +88,8 @@ void Font::prove_glyph(std::uint32_t ch) const {
 Image Font::render(const std::string& text, Colour c) const {
     if (text.empty()) return Image::blank(0, TTF_FontHeight(font_.get()));
     bool inked = false;
-    for (const std::uint32_t ch : characters(text)) {
-        prove_glyph(ch);
+    for (const auto& [ch, bytes] : characters(text)) {
+        prove_glyph(ch, bytes);
         inked = inked || !blank_character(ch);
     }
     SDL_Surface* s = TTF_RenderUTF8_Blended(font_.get(), text.c_str(), SDL_Color{c.r, c.g, c.b, c.a});

@@ -33,8 +33,9 @@ private:
     struct Deleter {
         void operator()(TTF_Font* f) const;
     };
-    // Throws LoadError unless the character draws ink on its own.
-    void prove_glyph(std::uint32_t ch) const;
+    // Throws LoadError unless the character (its code, and its UTF-8 bytes
+    // for the reason) has a glyph that draws ink on its own.
+    void prove_glyph(std::uint32_t ch, const std::string& bytes) const;
 
     std::string path_;
     int size_;
