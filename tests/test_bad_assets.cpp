@@ -37,7 +37,8 @@ namespace {
 const std::string kMemoryBound =
     "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}max_allocation_size_mb=256:hard_rss_limit_mb=1024\" ";
 #else
-// A gibibyte of address space: the game needs about a third of that.
+// A gibibyte of address space (the game, run by `timeout`, needs about a
+// third of that).
 const std::string kMemoryBound = "prlimit --as=1073741824 -- ";
 #endif
 
@@ -228,7 +229,7 @@ struct GameRun {
 GameRun run_game(const fs::path& dir) {
     // Only the error stream is kept: the line the game writes is all of it.
     const std::string cmd = "cd '" + dir.string() +
-                            "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 2 10 " + kMemoryBound + "'" +
+                            "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kMemoryBound + "timeout -k 2 10 '" +
                             std::string(FIZZMOOR_BINARY) + "' 2>&1 >/dev/null";
     GameRun r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
