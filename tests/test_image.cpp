@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+// libjpeg's header needs size_t and FILE declared before it.
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -329,5 +335,86 @@ TEST(Image, BlendingIsTheRoundedAlphaWeightedMeanForEveryPixel) {
                     ASSERT_EQ(out.a, s.a + (d.a * (255 - s.a) + 127) / 255) << x << "," << y;
                 }
             }
+    }
+}
+
+namespace {
+
+// A 16 by 16 JPEG of four-ink pixels, all alike, stored as given; with the
+// Adobe marker (as Photoshop writes CMYK) or without it.
+void write_cmyk_jpeg(const std::filesystem::path& path, std::array<std::uint8_t, 4> stored, bool adobe_marker) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = 16;
+    info.image_height = 16;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, JCS_CMYK);
+    info.write_Adobe_marker = adobe_marker;
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row;
+    for (int x = 0; x < 16; ++x) row.insert(row.end(), stored.begin(), stored.end());
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    write_file(path, std::string(reinterpret_cast<const char*>(out), size));
+    std::free(out);
+}
+
+struct CmykCase {
+    const char* name;
+    std::array<std::uint8_t, 4> inks;  // cyan, magenta, yellow, black: 255 is full ink
+    Colour shown;
+};
+void PrintTo(const CmykCase& c, std::ostream* os) { *os << c.name; }
+
+class CmykJpeg : public ::testing::TestWithParam<CmykCase> {
+protected:
+    void SetUp() override { ensure_multimedia(); }
+    TempDir dir;
+};
+
+bool near(Colour a, Colour b) {
+    return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6 && a.a == b.a;
+}
+
+}  // namespace
+
+TEST_P(CmykJpeg, ShowsItsTrueColoursWithOrWithoutTheAdobeMarker) {
+    const CmykCase& c = GetParam();
+    std::array<std::uint8_t, 4> inverted;
+    for (int i = 0; i < 4; ++i) inverted[i] = static_cast<std::uint8_t>(255 - c.inks[i]);
+    // Photoshop's files store every ink inverted; others store it plain.
+    write_cmyk_jpeg(dir.path() / "adobe.jpeg", inverted, true);
+    write_cmyk_jpeg(dir.path() / "plain.jpeg", c.inks, false);
+    for (const char* file : {"adobe.jpeg", "plain.jpeg"}) {
+        const Image img = Image::load((dir.path() / file).string());
+        ASSERT_EQ(img.width(), 16) << file;
+        EXPECT_TRUE(near(img.pixel(8, 8), c.shown)) << file << ": " << ::testing::PrintToString(img.pixel(8, 8));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Image, CmykJpeg,
+                         ::testing::Values(CmykCase{"red", {0, 255, 255, 0}, {255, 0, 0, 255}},
+                                           CmykCase{"blue", {255, 255, 0, 0}, {0, 0, 255, 255}},
+                                           CmykCase{"half_black_yellow", {0, 0, 255, 128}, {127, 127, 0, 255}}));
+
+TEST_F(ImageFiles, JpegIsAcceptedWhateverFollowsItsEndMarker) {
+    save_jpeg(solid(16, 16, kBlue, false), dir.path() / "whole.jpeg");
+    const std::string bytes = read_file(dir.path() / "whole.jpeg");
+    for (const std::string& tail : {std::string("\0\0\0\0", 4), std::string("padding\n"), std::string(4096, '\xFF')}) {
+        write_file(dir.path() / "padded.jpeg", bytes + tail);
+        const Image img = Image::load((dir.path() / "padded.jpeg").string());
+        EXPECT_TRUE(near(img.pixel(8, 8), kBlue)) << ::testing::PrintToString(img.pixel(8, 8));
     }
 }

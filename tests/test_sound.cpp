@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
 #include "platform/errors.h"
 #include "platform/sound.h"
+#include "platform/wave_header.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -74,3 +76,81 @@ TEST_F(SoundFiles, BrokenFilesRaiseAnErrorNamingTheFile) {
         }
     }
 }
+
+namespace {
+
+std::string le16(unsigned v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+std::string le32(std::uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+
+struct WaveCase {
+    const char* name;
+    unsigned format;     // 0xFFFE: the extensible layout, naming `sub_format`
+    unsigned sub_format;
+    unsigned channels;
+    std::uint32_t rate;
+    unsigned bits;
+    double seconds;
+    platform::MixerFormat mixer;
+    const char* refusal;  // nullptr: accepted
+};
+void PrintTo(const WaveCase& c, std::ostream* os) { *os << c.name; }
+
+// A WAV file's bytes: a LIST chunk of odd length before the format (chunks
+// are padded to even lengths), then the format and `seconds` of silence.
+std::string wave_bytes(const WaveCase& c) {
+    const unsigned frame = c.channels * c.bits / 8;
+    std::string fmt = le16(c.format) + le16(c.channels) + le32(c.rate) + le32(c.rate * frame) + le16(frame) + le16(c.bits);
+    if (c.format == 0xFFFE)
+        fmt += le16(22) + le16(c.bits) + le32(0) + le16(c.sub_format) +
+               std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    const auto data = static_cast<std::uint32_t>(c.seconds * c.rate) * frame;
+    std::string out = "RIFF" + le32(0) + "WAVE" + "LIST" + le32(3) + "abc" + '\0' + "fmt " +
+                      le32(static_cast<std::uint32_t>(fmt.size())) + fmt + "data" + le32(data);
+    out.resize(out.size() + data, '\0');
+    return out;
+}
+
+constexpr platform::MixerFormat kMonoMixer{44100, 1, 2};
+constexpr platform::MixerFormat kWideMixer{48000, 2, 4};  // stereo floating point
+
+class WaveHeaders : public ::testing::TestWithParam<WaveCase> {};
+
+}  // namespace
+
+TEST_P(WaveHeaders, AreCheckedBeforeTheMixerSeesTheSound) {
+    const WaveCase& c = GetParam();
+    const std::string bytes = wave_bytes(c);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (!c.refusal) {
+        const platform::WaveFormat w = platform::checked_wave(data, bytes.size(), "w.wav", c.mixer);
+        EXPECT_EQ(w.channels, c.channels);
+        EXPECT_EQ(w.rate, c.rate);
+        EXPECT_EQ(w.bits, c.bits);
+        return;
+    }
+    try {
+        platform::checked_wave(data, bytes.size(), "w.wav", c.mixer);
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sound, WaveHeaders,
+    ::testing::Values(WaveCase{"Pcm8Mono", 1, 0, 1, 8000, 8, 0.1, kMonoMixer, nullptr},
+                      WaveCase{"Pcm24At192kHz", 1, 0, 2, 192000, 24, 0.1, kMonoMixer, nullptr},
+                      WaveCase{"FloatEightChannels", 3, 0, 8, 48000, 32, 0.1, kMonoMixer, nullptr},
+                      WaveCase{"ExtensiblePcm", 0xFFFE, 1, 2, 44100, 16, 0.1, kMonoMixer, nullptr},
+                      WaveCase{"ExtensibleFloat", 0xFFFE, 3, 1, 44100, 32, 0.1, kMonoMixer, nullptr},
+                      WaveCase{"TenMinutes", 1, 0, 1, 8000, 8, 600, kMonoMixer, nullptr},
+                      WaveCase{"ExtensibleOther", 0xFFFE, 2, 1, 44100, 16, 0.1, kMonoMixer, "not PCM or floating"},
+                      WaveCase{"Float64", 3, 0, 1, 44100, 64, 0.1, kMonoMixer, "64-bit floating point"},
+                      WaveCase{"Pcm12", 1, 0, 1, 44100, 12, 0.1, kMonoMixer, "12-bit PCM"},
+                      WaveCase{"NoChannels", 1, 0, 0, 44100, 16, 0, kMonoMixer, "0 channels"},
+                      WaveCase{"Below8kHz", 1, 0, 1, 7999, 16, 0.1, kMonoMixer, "7999 Hz"},
+                      WaveCase{"NoSound", 1, 0, 1, 44100, 16, 0, kMonoMixer, "no sound"},
+                      WaveCase{"OverTenMinutes", 1, 0, 1, 8000, 8, 601, kMonoMixer, "longer than"},
+                      // Nine minutes is allowed, but not at 384 kB a second once mixed.
+                      WaveCase{"TooBigOnceMixed", 1, 0, 1, 8000, 8, 540, kWideMixer, "once mixed"}),
+    [](const ::testing::TestParamInfo<WaveCase>& info) { return std::string(info.param.name); });

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "platform/errors.h"
@@ -109,31 +108,6 @@ inline int sample(std::int64_t i, std::int64_t src_len, std::int64_t dst_len) {
     return static_cast<int>(((2 * i + 1) * src_len) / (2 * dst_len));
 }
 
-bool jpeg_ends_cleanly(const std::string& path) {
-    // libjpeg fills a cut-off file with grey and calls it a success; a whole
-    // JPEG always ends with its end-of-image marker.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const auto size = static_cast<std::streamoff>(in.tellg());
-    if (size < 4) return false;
-    char tail[16] = {};
-    const std::streamoff n = std::min<std::streamoff>(size, sizeof tail);
-    in.seekg(size - n);
-    in.read(tail, n);
-    for (std::streamoff i = n - 2; i >= 0; --i)
-        if (static_cast<unsigned char>(tail[i]) == 0xFF && static_cast<unsigned char>(tail[i + 1]) == 0xD9)
-            return true;
-    return false;
-}
-
-bool ends_with(const std::string& s, const char* suffix) {
-    const std::size_t n = std::strlen(suffix);
-    if (s.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
-    return true;
-}
-
 }  // namespace
 
 void SurfaceDeleter::operator()(SDL_Surface* s) const {
@@ -146,51 +120,6 @@ Image Image::wrap(SDL_Surface* surface) { return Image(surface, false); }
 Image Image::blank(int width, int height, bool with_alpha) {
     Image img(make_surface(width, height, with_alpha), true);
     SDL_FillRect(img.sdl(), nullptr, 0);
-    return img;
-}
-
-Image Image::decode(const void* data, std::size_t size, const std::string& name) {
-    SDL_Surface* raw = IMG_Load_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1);
-    if (!raw) throw LoadError(name, IMG_GetError());
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> decoded(raw, SurfaceDeleter{true});
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(raw, kAlphaFormat, 0);
-    if (!converted) throw LoadError(name, SDL_GetError());
-    return Image(converted, true);
-}
-
-Image Image::load(const std::string& path) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) throw LoadError(path, IMG_GetError());
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> decoded(raw, SurfaceDeleter{true});
-    if ((ends_with(path, ".jpeg") || ends_with(path, ".jpg")) && !jpeg_ends_cleanly(path))
-        throw LoadError(path, "JPEG data is cut short");
-
-    if (!format_has_alpha(raw) && !SDL_HasColorKey(raw)) {
-        // No transparency in the file: a plain picture, converted once.
-        SDL_Surface* plain = SDL_ConvertSurfaceFormat(raw, kOpaqueFormat, 0);
-        if (!plain) throw LoadError(path, SDL_GetError());
-        return Image(plain, true);
-    }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(raw, kAlphaFormat, 0);
-    if (!converted) throw LoadError(path, SDL_GetError());
-    Image img(converted, true);
-    decoded.reset();
-    bool opaque = true;
-    for (int y = 0; y < img.height() && opaque; ++y) {
-        const Uint32* p = row(converted, y);
-        for (int x = 0; x < img.width(); ++x)
-            if ((p[x] >> 24) != 255) {
-                opaque = false;
-                break;
-            }
-    }
-    if (opaque) {
-        // A picture without a transparent pixel draws as a plain copy.
-        SDL_Surface* plain = SDL_ConvertSurfaceFormat(converted, kOpaqueFormat, 0);
-        if (!plain) throw LoadError(path, SDL_GetError());
-        return Image(plain, true);
-    }
-    SDL_SetSurfaceBlendMode(converted, SDL_BLENDMODE_BLEND);
     return img;
 }
 

@@ -1,10 +1,17 @@
 #pragma once
 // Text: a line rendered from a TrueType font at a point size, anti-aliased,
-// in one colour on a transparent background. Each font file is opened once
-// per size and kept for the rest of the run.
+// in one colour on a transparent background. Each font file is read once,
+// opened once per size and kept for the rest of the run. Every label is
+// proven as it is rendered: each of its characters must have a glyph that
+// draws ink, so a damaged font is refused when the game starts rather than
+// showing blank text or failing later in a match.
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+
+#include "platform/files.h"
 
 #include "platform/image.h"
 
@@ -16,6 +23,8 @@ class Font {
 public:
     // Throws LoadError naming the file when it is missing or not a font.
     Font(const std::string& path, int point_size);
+    // Throws LoadError naming the font when a character of `text` has no
+    // glyph, fails to draw or draws no ink, or the label as a whole has none.
     Image render(const std::string& text, Colour colour) const;
     const std::string& path() const { return path_; }
     int size() const { return size_; }
@@ -24,9 +33,18 @@ private:
     struct Deleter {
         void operator()(TTF_Font* f) const;
     };
+    // Throws LoadError unless the character (its code, and its UTF-8 bytes
+    // for the reason) has a glyph that draws ink on its own.
+    void prove_glyph(std::uint32_t ch, const std::string& bytes) const;
+
     std::string path_;
     int size_;
+    // The font file's bytes, which the font library reads from for as long
+    // as the font is open: shared by every size of one file.
+    std::shared_ptr<const FileBytes> file_;
     std::unique_ptr<TTF_Font, Deleter> font_;
+    // Characters already proven at this size.
+    mutable std::set<std::uint32_t> proven_;
 };
 
 // The font at `path` and `point_size`, opened on first use and kept.

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/wave_header.h"
 
 namespace platform {
 
@@ -34,12 +36,21 @@ void free_chunk(Mix_Chunk* c) {
     }
     Mix_FreeChunk(c);
 }
+
+// The format the mixer converts every sound to (as it was opened).
+MixerFormat mixer_format() {
+    int rate = MIX_DEFAULT_FREQUENCY, channels = 2;
+    Uint16 format = MIX_DEFAULT_FORMAT;
+    Mix_QuerySpec(&rate, &format, &channels);
+    return {static_cast<unsigned>(rate), static_cast<unsigned>(channels),
+            static_cast<unsigned>(SDL_AUDIO_BITSIZE(format) / 8)};
+}
 }  // namespace
 
 Sound::Sound(const std::string& path) : path_(path) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) throw LoadError(path, SDL_GetError());
-    Mix_Chunk* c = Mix_LoadWAV_RW(file, 1);
+    const FileBytes bytes = read_asset_file(path, kMaxSoundFileBytes);
+    checked_wave(bytes.data(), bytes.size(), path, mixer_format());
+    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!c) throw LoadError(path, Mix_GetError());
     chunk_.reset(c, free_chunk);
     samples_ = chunk_;

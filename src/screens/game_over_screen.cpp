@@ -22,6 +22,13 @@ GameOverScreen::GameOverScreen(platform::Image& screen, int, int h)
       player_2_wins_sound(assets().sounds.player_2_wins) {
     init_home_button();
     init_winner_label();
+    for (const char* who : {"PLAYER 1", "PLAYER 2"}) winner_line(std::string(who) + " WINS!");
+}
+
+const platform::Image& GameOverScreen::winner_line(const std::string& line) {
+    auto it = lines_.find(line);
+    if (it == lines_.end()) it = lines_.emplace(line, platform::render_label(kFont, 140, line, {38, 38, 38, 255})).first;
+    return it->second;
 }
 
 void GameOverScreen::init_home_button() {
@@ -58,12 +65,7 @@ void GameOverScreen::draw(double) {
     py_screen.fill_rounded_rect(winner, button_background_colour, kCornerRadius);
     py_screen.draw(text_surface, text_surface_rect.left, text_surface_rect.top);
     py_screen.draw(winner_surface, winner_surface_rect.left, winner_surface_rect.top);
-    const std::string line = WINNER + " WINS!";
-    if (line_.empty() || line != line_for_) {
-        line_ = platform::render_label(kFont, 140, line, {38, 38, 38, 255});
-        line_for_ = line;
-    }
-    py_screen.draw(line_, 140, SCREEN_HEIGHT / 2 - 100);
+    py_screen.draw(winner_line(WINNER + " WINS!"), 140, SCREEN_HEIGHT / 2 - 100);
 }
 
 ScreenId GameOverScreen::update() {

@@ -4,6 +4,7 @@
 // On a pad, B goes Home and Start restarts; A, the fire button, does neither,
 // so a player still firing when the match ends sees this screen.
 
+#include <map>
 #include <string>
 
 #include "platform/image.h"
@@ -39,7 +40,7 @@ public:
     bool winner_declared = false;
 
 private:
-    // The winner's line, kept for as long as the winner's name is the same.
-    std::string line_for_;
-    platform::Image line_;
+    // The winner's line for each winner, rendered when the screen is built.
+    const platform::Image& winner_line(const std::string& line);
+    std::map<std::string, platform::Image> lines_;
 };

@@ -9,7 +9,11 @@
 #include "platform/pads.h"
 
 GameScreen::GameScreen(platform::Image& screen, Player& p1, Player& p2, BubbleList& list)
-    : bubbles(list), py_screen(screen), player1(p1), player2(p2) {}
+    : bubbles(list), py_screen(screen), player1(p1), player2(p2) {
+    // Every score the display can show, rendered now: a damaged font fails
+    // the start, never the middle of a match.
+    for (int n = 0; n < MATH_THRESHOLD; ++n) number(n);
+}
 
 void GameScreen::draw(double dt) {
     py_screen.draw(assets().images.arenas[static_cast<std::size_t>(current_arena)].get(), 0, 0);

@@ -37,7 +37,7 @@ public:
 
 private:
     // The digits are the same picture every time a number comes round, so
-    // each number is rendered once and kept.
+    // each number is rendered once and kept (0 to 9 when the screen is built).
     const platform::Image& number(int n);
     std::map<int, platform::Image> numbers_;
 };

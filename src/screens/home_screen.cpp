@@ -7,13 +7,12 @@
 bool start_game_button() { return platform::input().key_held(platform::Key::Space); }
 
 HomeScreen::HomeScreen(platform::Image& screen, int, int)
-    : py_screen(screen), background(assets().images.fizzmoor_background), theme(assets().sounds.home_theme) {}
+    : py_screen(screen), background(assets().images.fizzmoor_background), theme(assets().sounds.home_theme),
+      prompt_(platform::render_label("assets/fonts/PixelifySans-Bold.ttf", 90, "Press Space to Start!",
+                                     {255, 255, 255, 255})) {}
 
 void HomeScreen::draw(double) {
     py_screen.draw(background, 0, 0);
-    if (prompt_.empty())
-        prompt_ = platform::render_label("assets/fonts/PixelifySans-Bold.ttf", 90, "Press Space to Start!",
-                                         {255, 255, 255, 255});
     py_screen.draw(prompt_, 130, SCREEN_HEIGHT / 2 + 130);
     if (!is_playing) {
         theme.play_looped();

@@ -21,5 +21,5 @@ public:
     bool is_playing = false;
 
 private:
-    platform::Image prompt_;  // rendered at the first draw, then kept
+    platform::Image prompt_;  // rendered once, when the screen is built
 };

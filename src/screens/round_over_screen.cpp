@@ -5,15 +5,14 @@
 #include "platform/label.h"
 
 RoundOverScreen::RoundOverScreen(platform::Image& screen, int, int)
-    : py_screen(screen), theme(assets().sounds.pause_theme) {}
+    : py_screen(screen), theme(assets().sounds.pause_theme),
+      title_(platform::render_label("assets/fonts/PixelifySans-Regular.ttf", 180, "ROUND OVER", {168, 50, 62, 255})) {}
 
 void RoundOverScreen::draw(double) {
     if (!is_playing) {
         theme.play_looped();
         is_playing = true;
     }
-    if (title_.empty())
-        title_ = platform::render_label("assets/fonts/PixelifySans-Regular.ttf", 180, "ROUND OVER", {168, 50, 62, 255});
     py_screen.draw(title_, 130, SCREEN_HEIGHT / 2 - 130);
 }
 

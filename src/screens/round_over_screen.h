@@ -17,5 +17,5 @@ public:
     bool is_playing = false;
 
 private:
-    platform::Image title_;  // rendered at the first draw, then kept
+    platform::Image title_;  // rendered once, when the screen is built
 };
