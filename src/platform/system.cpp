@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -36,10 +37,20 @@ void open_audio() {
     // Enough channels for a busy arena: two themes, a voice and many pops.
     Mix_AllocateChannels(16);
 }
+
+// Names the window after the desktop entry (FIZZMOOR_APP_ID), so that docks
+// and task bars match the running game to its menu entry and icon: SDL reads
+// the X11 class and the Wayland app id from these variables when its video
+// starts. A class the player has set already stays.
+void name_window_class() {
+    setenv("SDL_VIDEO_X11_WMCLASS", FIZZMOOR_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", FIZZMOOR_APP_ID, 0);
+}
 }  // namespace
 
 void init_multimedia() {
     if (g_up) return;
+    name_window_class();
     // A WAV file that is cut short is an error, not a shorter sound.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
     // The window's surface goes straight to the display: left to itself SDL
