@@ -11,7 +11,8 @@ profile=${1:-play}
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev)
 case "$profile" in
   play) ;;
-  test) packages+=(googletest libgtest-dev xvfb xauth x11-utils desktop-file-utils appstream) ;;
+  test) packages+=(googletest libgtest-dev xvfb xauth x11-utils desktop-file-utils appstream
+                  dpkg-dev file lintian man-db reuse) ;;
   bench) packages+=(googletest libgtest-dev xvfb xauth libbenchmark-dev time) ;;
   valgrind) packages+=(googletest libgtest-dev xvfb xauth valgrind) ;;
   *) echo "usage: $0 play|test|bench|valgrind" >&2; exit 2 ;;
