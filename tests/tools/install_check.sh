@@ -31,7 +31,7 @@ for f in README.md copyright changelog.Debian.gz LICENSES/MIT.txt LICENSES/CC-BY
   test -s "$usr/share/doc/fizzmoor/$f" || { echo "missing doc file $f"; exit 1; }
 done
 # From elsewhere: the launcher must find its own assets.
-(cd / && "$here/smoke_xvfb.sh" "$usr/games/fizzmoor" "$closer")
+(cd / && "$here/smoke_xvfb.sh" "$usr/games/fizzmoor" "$closer" "$id")
 
 # Absolute folders: a debug build of the program alone is enough.
 abs=$dest/absolute
@@ -42,4 +42,4 @@ cmake --build "$dest/build" -j2 --target fizzmoor packaging_files >/dev/null
 cmake --install "$dest/build" >/dev/null
 test -x "$abs/programs/fizzmoor/fizzmoor"
 test -d "$abs/data/fizzmoor/assets"
-(cd / && "$here/smoke_xvfb.sh" "$abs/prefix/games/fizzmoor" "$closer")
+(cd / && "$here/smoke_xvfb.sh" "$abs/prefix/games/fizzmoor" "$closer" "$id")
