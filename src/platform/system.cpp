@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -46,6 +47,18 @@ void name_window_class() {
     setenv("SDL_VIDEO_X11_WMCLASS", FIZZMOOR_APP_ID, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", FIZZMOOR_APP_ID, 0);
 }
+
+// With no display SDL 2 falls back to its off-screen driver, where the game
+// would play unseen and never end. Only a player who asks for that driver
+// (SDL_VIDEODRIVER) gets it; anyone else is told there is no display.
+void require_display() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && std::strcmp(driver, "offscreen") == 0 && !(asked && std::strstr(asked, "offscreen"))) {
+        SDL_Quit();
+        throw SystemError("cannot open the window: no X11 or Wayland display");
+    }
+}
 }  // namespace
 
 void init_multimedia() {
@@ -59,6 +72,7 @@ void init_multimedia() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         throw SystemError(std::string("cannot start SDL: ") + SDL_GetError());
+    require_display();
     open_audio();
     if (TTF_Init() != 0) throw SystemError(std::string("cannot start fonts: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
