@@ -1,5 +1,6 @@
 // The built game started on a broken assets folder: whatever is wrong with a
 // file, the game ends with status 1 and one line naming it, never a crash.
+// Started with no display, it ends the same way, with one line saying so.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -33,9 +34,11 @@ struct GameRun {
     std::string output;
 };
 
-GameRun run_game(const fs::path& dir) {
-    const std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 '" +
-                            std::string(FIZZMOOR_BINARY) + "' 2>&1";
+// Runs the game in `dir` with the given environment settings (headless by
+// default) and returns its exit status and everything it printed.
+GameRun run_game(const fs::path& dir, const std::string& env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy") {
+    const std::string cmd =
+        "cd '" + dir.string() + "' && env " + env + " timeout 20 '" + std::string(FIZZMOOR_BINARY) + "' 2>&1";
     GameRun r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -44,6 +47,16 @@ GameRun run_game(const fs::path& dir) {
     const int raw = pclose(p);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     return r;
+}
+
+// Status 1 and one line of our own, starting `expected`: nothing else the
+// game says.
+void expect_one_line_failure(const GameRun& r, const std::string& expected) {
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
+    int ours = 0;
+    for (std::size_t at = 0; (at = r.output.find("fizzmoor:", at)) != std::string::npos; ++at) ++ours;
+    EXPECT_EQ(ours, 1) << r.output;
 }
 
 class BadAssets : public ::testing::TestWithParam<BadAssetCase> {};
@@ -71,14 +84,7 @@ TEST_P(BadAssets, EndTheGameWithOneLineNamingTheFile) {
             write_file(target, "This is a note, not the file the game expects.\n");
             break;
     }
-    const GameRun r = run_game(dir.path());
-    EXPECT_EQ(r.status, 1) << r.output;
-    const std::string expected = std::string("fizzmoor: cannot load ") + c.file + ": ";
-    EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
-    // One line of our own: nothing else the game says.
-    int ours = 0;
-    for (std::size_t at = 0; (at = r.output.find("fizzmoor:", at)) != std::string::npos; ++at) ++ours;
-    EXPECT_EQ(ours, 1) << r.output;
+    expect_one_line_failure(run_game(dir.path()), std::string("fizzmoor: cannot load ") + c.file + ": ");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,3 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAssetCase{"assets/fonts/PixelifySans-Regular.ttf", Damage::Missing},
                       BadAssetCase{"assets/fonts/PixelifySans-Regular.ttf", Damage::Text},
                       BadAssetCase{"assets/fonts/PixelifySans-Bold.ttf", Damage::Empty}));
+
+// With no display at all (SDL would fall back to drawing off-screen), the game
+// ends at once with one line instead of playing on unseen.
+TEST(NoDisplay, EndsTheGameWithOneLine) {
+    const std::string no_display = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy";
+    expect_one_line_failure(run_game(fs::current_path(), no_display), "fizzmoor: cannot open the window: ");
+}
