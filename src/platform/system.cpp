@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -111,6 +113,16 @@ void open_audio() {
     // Enough channels for a busy arena: two themes, a voice and many pops.
     Mix_AllocateChannels(16);
 }
+
+// Names the window after the desktop entry (FIZZMOOR_APP_ID), so that docks
+// and task bars match the running game to its menu entry and icon: SDL reads
+// the X11 class and the Wayland app id from these variables when its video
+// starts. A class the player has set already stays.
+void name_window_class() {
+    setenv("SDL_VIDEO_X11_WMCLASS", FIZZMOOR_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", FIZZMOOR_APP_ID, 0);
+}
+
 }  // namespace
 
 void init_multimedia() {
@@ -120,6 +132,7 @@ void init_multimedia() {
     // sounds convert here), one may see no SSE2 and find no converter for a
     // sound. Asked here, before any thread starts, the answer is settled.
     SDL_HasSSE2();
+    name_window_class();
     // A WAV file that is cut short is an error, not a shorter sound.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
     start_video();
