@@ -6,10 +6,10 @@
 # Then the same from a second, quick build whose data and program folders
 # are given as absolute paths outside the prefix, which the launcher must
 # take as they are.
-#   install_check.sh BUILD_DIR CLOSE_WINDOW
+#   install_check.sh BUILD_DIR X_PROBE
 set -euo pipefail
 build=$1
-closer=$2
+probe=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 dest=$(mktemp -d)
@@ -31,7 +31,7 @@ for f in README.md copyright changelog.Debian.gz LICENSES/MIT.txt LICENSES/CC-BY
   test -s "$usr/share/doc/fizzmoor/$f" || { echo "missing doc file $f"; exit 1; }
 done
 # From elsewhere: the launcher must find its own assets.
-(cd / && "$here/smoke_xvfb.sh" "$usr/games/fizzmoor" "$closer" "$id")
+(cd / && "$here/smoke_xvfb.sh" "$usr/games/fizzmoor" "$probe" "$id")
 
 # Absolute folders: a debug build of the program alone is enough.
 abs=$dest/absolute
@@ -42,4 +42,4 @@ cmake --build "$dest/build" -j2 --target fizzmoor packaging_files >/dev/null
 cmake --install "$dest/build" >/dev/null
 test -x "$abs/programs/fizzmoor/fizzmoor"
 test -d "$abs/data/fizzmoor/assets"
-(cd / && "$here/smoke_xvfb.sh" "$abs/prefix/games/fizzmoor" "$closer" "$id")
+(cd / && "$here/smoke_xvfb.sh" "$abs/prefix/games/fizzmoor" "$probe" "$id")

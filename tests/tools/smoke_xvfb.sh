@@ -2,10 +2,10 @@
 # Starts the built game in a real X window (under Xvfb), lets it run for a
 # second, checks the window's caption and icon (and, when given, its X11
 # class), presses its close button and expects a clean exit (0).
-#   smoke_xvfb.sh GAME CLOSE_WINDOW [WM_CLASS]
+#   smoke_xvfb.sh GAME X_PROBE [WM_CLASS]
 set -euo pipefail
 game=$1
-closer=$2
+probe=$2
 class=${3:-}
 inner=$(mktemp)
 trap 'rm -f "$inner"' EXIT
@@ -20,7 +20,7 @@ if [[ -n "$class" ]]; then
   got=\$(xprop -name Fizzmoor WM_CLASS)
   [[ "\$got" == 'WM_CLASS(STRING) = "$class", "$class"' ]] || { echo "window class: \$got, not $class"; kill \$pid; exit 1; }
 fi
-"$closer" Fizzmoor 10 1 || { kill \$pid; exit 1; }
+"$probe" Fizzmoor wait 10 sleep 1 close >/dev/null || { kill \$pid; exit 1; }
 status=0
 wait \$pid || status=\$?
 echo "game exited with \$status"
