@@ -96,6 +96,9 @@ std::string Window::caption() const { return SDL_GetWindowTitle(window_.get()); 
 
 std::string Window::display_path() const {
     std::string path = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none";
+    // SDL keeps its texture-backed surface (shown through its 2D renderer)
+    // under this name among the window's data.
+    if (SDL_GetWindowData(window_.get(), "_SDL_WindowTextureData")) path += " through SDL's renderer";
     if (in_place_) return path + ", drawn in place";
     return path + ", copied to " + SDL_GetPixelFormatName(target_->format->format) + " " +
            std::to_string(target_->w) + "x" + std::to_string(target_->h);

@@ -34,7 +34,7 @@ green=(512 585 50 200 50)
 cat >"$work/inner.sh" <<INNER
 set -u
 # Nothing started here outlives the run, whatever happens.
-trap 'kill \$(jobs -p) 2>/dev/null' EXIT
+trap 'kill -KILL \$(jobs -p) 2>/dev/null' EXIT
 cd "$here"
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER

@@ -56,7 +56,7 @@ PY
 cat >"$work/inner.sh" <<INNER
 set -u
 # Nothing started here outlives the run, whatever happens.
-trap 'kill \$(jobs -p) 2>/dev/null' EXIT
+trap 'kill -KILL \$(jobs -p) 2>/dev/null' EXIT
 cd "$work"
 export SDL_AUDIODRIVER=dummy SDL_AUDIO_FREQUENCY=48000
 unset SDL_VIDEODRIVER
