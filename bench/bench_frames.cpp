@@ -70,6 +70,15 @@ void fill_bubbles(BubbleList& list, int n, unsigned seed, double r_min, double r
     }
 }
 
+// One frame of play on the match screen with no one pressing anything: the
+// step, then the drawing.
+void match_frame(GameScreen& match) {
+    static Events events;
+    events.clear();
+    match.step(input::FrameInput{}, 1.0 / 60, events);
+    match.draw();
+}
+
 void BM_FrameCopy(benchmark::State& state) {
     platform::Image& surface = world().window.surface();
     std::vector<unsigned char> spare(surface.byte_size());
@@ -86,7 +95,7 @@ void BM_MatchFrame(benchmark::State& state) {
         fill_bubbles(list, static_cast<int>(state.range(0)), 7, 5, 60);
         w.game.player1.score = w.game.player2.score = 0;
         state.ResumeTiming();
-        match.draw(1.0 / 60);
+        match_frame(match);
     }
     list.clear();
     report_ratio(state);
@@ -155,7 +164,7 @@ void BM_MatchFrameHugeBubbles(benchmark::State& state) {
         list.push_back(std::make_unique<FireBubble>(200, 200, 0, 0));
         list.back()->radius = 20000;
         state.ResumeTiming();
-        match.draw(1.0 / 60);
+        match_frame(match);
     }
     list.clear();
     report_ratio(state);
@@ -164,7 +173,12 @@ BENCHMARK(BM_MatchFrameHugeBubbles)->UseRealTime();
 
 void screen_frame(benchmark::State& state, ScreenId id) {
     Screen& screen = world().game.screen(id);
-    for (auto _ : state) screen.draw(1.0 / 60);
+    Events events;
+    for (auto _ : state) {
+        events.clear();
+        screen.step(input::FrameInput{}, 1.0 / 60, events);
+        screen.draw();
+    }
     report_ratio(state);
 }
 void BM_SelectionFrame(benchmark::State& state) { screen_frame(state, GAME_SELECTION_SCREEN); }
@@ -175,7 +189,6 @@ BENCHMARK(BM_TitleFrame)->UseRealTime();
 BENCHMARK(BM_PauseFrame)->UseRealTime();
 
 void collisions(benchmark::State& state, int n, double r_min, double r_max, double width) {
-    World& w = world();
     BubbleList list;
     std::mt19937 rng(11);
     for (auto _ : state) {
@@ -184,7 +197,8 @@ void collisions(benchmark::State& state, int n, double r_min, double r_max, doub
         if (width < 1000)  // packed: squeeze them into a small box
             for (auto& b : list) b->pos = {600 + std::fmod(b->pos.x, width), 300 + std::fmod(b->pos.y, width)};
         state.ResumeTiming();
-        benchmark::DoNotOptimize(render_collisions(list, w.window.surface()));
+        Events events;
+        benchmark::DoNotOptimize(render_collisions(list, SCREEN_WIDTH, SCREEN_HEIGHT, events));
     }
 }
 void BM_RenderCollisionsSpread(benchmark::State& state) { collisions(state, 1000, 2, 6, 1280); }

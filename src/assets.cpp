@@ -41,6 +41,23 @@ Sounds::Sounds()
       player_1_wins(kSounds + "player1-wins.wav"),
       player_2_wins(kSounds + "player2wins.wav") {}
 
+platform::Sound& Sounds::of(SoundId id) {
+    switch (id) {
+        case SoundId::Move: return move;
+        case SoundId::WaterFirePop: return water_fire_pop;
+        case SoundId::FireGrassPop: return fire_grass_pop;
+        case SoundId::WaterGrassPop: return water_grass_pop;
+        case SoundId::BallOnBallPop: return ball_on_ball_pop;
+        case SoundId::GunShoot: return gun_shoot;
+        case SoundId::HomeTheme: return home_theme;
+        case SoundId::PauseTheme: return pause_theme;
+        case SoundId::SelectionTheme: return fizzmoor_background;
+        case SoundId::Player1Wins: return player_1_wins;
+        case SoundId::Player2Wins: return player_2_wins;
+    }
+    return move;
+}
+
 namespace detail {
 
 // Decodes every picture file of the store on a couple of worker threads, so

@@ -11,8 +11,26 @@
 #include "platform/image.h"
 #include "platform/sound.h"
 
+// Each sound of the store by name, as the rules of play refer to them: play
+// itself only names sounds, and whoever runs it plays them.
+enum class SoundId : unsigned char {
+    Move,
+    WaterFirePop,
+    FireGrassPop,
+    WaterGrassPop,
+    BallOnBallPop,
+    GunShoot,
+    HomeTheme,
+    PauseTheme,
+    SelectionTheme,
+    Player1Wins,
+    Player2Wins,
+};
+
 struct Sounds {
     Sounds();
+    // The sound a name stands for.
+    platform::Sound& of(SoundId id);
     platform::Sound move;
     platform::Sound water_fire_pop;
     platform::Sound fire_grass_pop;

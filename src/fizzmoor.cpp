@@ -1,6 +1,5 @@
 #include "fizzmoor.h"
 
-#include "platform/input.h"
 #include "screens/game_over_screen.h"
 #include "screens/game_screen.h"
 #include "screens/game_selection_screen.h"
@@ -22,17 +21,103 @@ Fizzmoor::Fizzmoor(platform::Image& screen, ScreenId start, int w, int h)
     screens_map.emplace(GAME_SELECTION_SCREEN,
                         std::make_unique<GameSelectionScreen>(py_screen, width, height, player1, player2));
     screens_map.emplace(ROUND_OVER_SCREEN, std::make_unique<RoundOverScreen>(py_screen, width, height));
-    current_screen = screens_map.at(start_screen).get();
-    current_id_ = screens_map.find(start_screen)->first;
+    switch_to(start_screen);
 }
 
-void Fizzmoor::update() {
-    const auto it = screens_map.find(current_screen->update());
-    // A pad button that made the screen change does not act on the new one
-    // until it has been let go.
-    if (it->second.get() != current_screen) platform::screen_changed();
+void Fizzmoor::switch_to(ScreenId id) {
+    const auto it = screens_map.find(id);
     current_screen = it->second.get();
     current_id_ = it->first;
 }
 
-void Fizzmoor::draw(double dt) { current_screen->draw(dt); }
+void Fizzmoor::update(const input::FrameInput& in, Events& events) {
+    const ScreenId next = current_screen->update(in, events);
+    if (next == current_id_) return;
+    // A pad button that made the screen change does not act on the new one
+    // until it has been let go: whoever reads the pads hears of the change.
+    events.screen_changed(current_id_, next);
+    switch_to(next);
+}
+
+void Fizzmoor::step(const input::FrameInput& in, double dt, Events& events) { current_screen->step(in, dt, events); }
+
+void Fizzmoor::advance(const input::FrameInput& in, double dt, Events& events) {
+    update(in, events);
+    step(in, dt, events);
+}
+
+void Fizzmoor::draw() const {
+    // These screens lie over the match's last frame, which is the match
+    // drawn as it now stands: play does not move while they show.
+    if (current_id_ == PAUSE_SCREEN || current_id_ == ROUND_OVER_SCREEN || current_id_ == GAME_OVER_SCREEN)
+        screen(GAME_SCREEN).draw();
+    current_screen->draw();
+}
+
+void Fizzmoor::save(Snapshot& s) const {
+    const auto& home = static_cast<const HomeScreen&>(screen(HOME_SCREEN));
+    const auto& match = static_cast<const GameScreen&>(screen(GAME_SCREEN));
+    const auto& pause = static_cast<const PauseScreen&>(screen(PAUSE_SCREEN));
+    const auto& over = static_cast<const GameOverScreen&>(screen(GAME_OVER_SCREEN));
+    const auto& selection = static_cast<const GameSelectionScreen&>(screen(GAME_SELECTION_SCREEN));
+    const auto& round_over = static_cast<const RoundOverScreen&>(screen(ROUND_OVER_SCREEN));
+    s.screen = current_id_;
+    s.players = {player1.save(), player2.save()};
+    s.bubbles.clear();
+    for (const auto& b : bubbles) s.bubbles.push_back(*b);
+    s.match_scores = match.match_scores;
+    s.next_screen = match.next_screen;
+    s.home_playing = home.is_playing;
+    s.selection_playing = selection.is_playing;
+    s.pause_playing = pause.is_playing;
+    s.round_over_playing = round_over.is_playing;
+    s.winner_declared = over.winner_declared;
+    s.button_clicked = selection.button_clicked;
+    s.selection_view = selection.view;
+    s.arena = current_arena;
+    s.winner = WINNER;
+}
+
+Snapshot Fizzmoor::save() const {
+    Snapshot s;
+    save(s);
+    return s;
+}
+
+void Fizzmoor::restore(const Snapshot& s) {
+    auto& home = static_cast<HomeScreen&>(screen(HOME_SCREEN));
+    auto& match = static_cast<GameScreen&>(screen(GAME_SCREEN));
+    auto& pause = static_cast<PauseScreen&>(screen(PAUSE_SCREEN));
+    auto& over = static_cast<GameOverScreen&>(screen(GAME_OVER_SCREEN));
+    auto& selection = static_cast<GameSelectionScreen&>(screen(GAME_SELECTION_SCREEN));
+    auto& round_over = static_cast<RoundOverScreen&>(screen(ROUND_OVER_SCREEN));
+    switch_to(s.screen);
+    player1.restore(s.players[0]);
+    player2.restore(s.players[1]);
+    // The list keeps its bubbles' places where it can: a restore a few
+    // frames back allocates only for bubbles that were not there.
+    bubbles.resize(s.bubbles.size());
+    for (std::size_t i = 0; i < s.bubbles.size(); ++i) {
+        if (bubbles[i])
+            *bubbles[i] = s.bubbles[i];
+        else
+            bubbles[i] = std::make_unique<Bubble>(s.bubbles[i]);
+    }
+    match.match_scores = s.match_scores;
+    match.next_screen = s.next_screen;
+    home.is_playing = s.home_playing;
+    selection.is_playing = s.selection_playing;
+    pause.is_playing = s.pause_playing;
+    round_over.is_playing = s.round_over_playing;
+    over.winner_declared = s.winner_declared;
+    selection.button_clicked = s.button_clicked;
+    selection.view = s.selection_view;
+    current_arena = s.arena;
+    WINNER = s.winner;
+}
+
+std::uint64_t Fizzmoor::checksum() const {
+    thread_local Snapshot s;
+    save(s);
+    return ::checksum(s);
+}

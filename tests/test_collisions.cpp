@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "assets.h"
+#include "frame_loop.h"
 #include "physics_shit/collisions.h"
 #include "support.h"
 
@@ -19,7 +20,13 @@ std::unique_ptr<Bubble> bubble(double r, double x, double y, double vx, double v
 class Collisions : public ::testing::Test {
 protected:
     void SetUp() override { assets(); }
-    std::pair<int, int> run() { return render_collisions(list, window); }
+    // The pass over the window's size, its pops played as the game plays them.
+    std::pair<int, int> run() {
+        Events events;
+        const auto points = render_collisions(list, window.width(), window.height(), events);
+        for (const Event& e : events) assets().sounds.of(e.sound).play();
+        return points;
+    }
     platform::Image window = platform::Image::blank(1280, 720, false);
     BubbleList list;
     SoundLog log;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "frame_loop.h"
+#include "input/devices.h"
 #include "models/player.h"
 #include "screens/game_screen.h"
 #include "support.h"
@@ -18,10 +20,16 @@ protected:
     Player& p1() { return t.game.player1; }
     Player& p2() { return t.game.player2; }
     BubbleList& list() { return t.game.bubbles; }
-    // One frame of the players' part of play, as the match screen runs it.
+    // One frame of the players' part of play, as the match screen runs it,
+    // with the frame's input read from the scripted keys.
     void frame(double dt = 1.0 / 60) {
-        p1().update(dt);
-        p2().update(dt);
+        const input::FrameInput keys = devices.read();
+        Events events;
+        p1().update(dt, keys.player(0), events);
+        p2().update(dt, keys.player(1), events);
+        p1().shoot(keys.player(0), events);
+        p2().shoot(keys.player(1), events);
+        play_events(t.game, events);
         p1().draw(t.surface);
         p2().draw(t.surface);
     }
@@ -30,6 +38,7 @@ protected:
     }
     TestGame t;
     ScopedInput in;
+    input::Devices devices;
 };
 
 }  // namespace
@@ -231,7 +240,9 @@ TEST_F(Players, ABubbleChargedForAgesStillDrawsAndFlies) {
     auto& match = static_cast<GameScreen&>(t.game.screen(GAME_SCREEN));
     int frames_in_flight = 0;
     while (!list().empty() && frames_in_flight < 2000) {
-        match.draw(1.0 / 60);
+        Events events;
+        match.step(input::FrameInput{}, 1.0 / 60, events);
+        match.draw();
         ++frames_in_flight;
     }
     EXPECT_TRUE(list().empty());

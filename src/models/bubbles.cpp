@@ -2,9 +2,22 @@
 
 #include <cmath>
 
-#include "assets.h"
+const std::vector<platform::Image>& SpriteFrames::operator*() const {
+    const Images& images = assets().images;
+    switch (element_) {
+        case BubbleElement::Grass: return images.grass_bubble_sprites;
+        case BubbleElement::Fire: return images.fire_bubble_sprites;
+        case BubbleElement::Water: break;
+    }
+    return images.water_bubble_sprites;
+}
 
-Bubble::Bubble(double init_x, double init_y, double vel_x, double vel_y) : pos(init_x, init_y), vel(vel_x, vel_y) {}
+std::ostream& operator<<(std::ostream& os, const SpriteFrames& frames) {
+    return os << "frames at " << static_cast<const void*>(&*frames);
+}
+
+Bubble::Bubble(Element element, double init_x, double init_y, double vel_x, double vel_y)
+    : pos(init_x, init_y), vel(vel_x, vel_y), sprites(element), element_(element) {}
 
 void Bubble::update(double dt) {
     pos += vel * dt;
@@ -13,7 +26,7 @@ void Bubble::update(double dt) {
     // the twentieth of a second is dropped, not carried over.
     if (sprite_dt > 0.05) {
         sprite_dt = 0;
-        currentSprite = wrap_index(currentSprite + 1, static_cast<int>(sprites->size()));
+        currentSprite = wrap_index(currentSprite + 1, kBubbleFrames);
     }
 }
 
@@ -43,42 +56,15 @@ void Bubble::set_vel(const platform::Vector& vel_2, double m_2, double combined)
 
 Direction Bubble::direction() const { return vel.x < 0 ? Direction::LEFT : Direction::RIGHT; }
 
-void Bubble::grow() { radius += 10.0 / radius; }
+void Bubble::increase_radius() { radius += 10.0 / radius; }
 
-void Bubble::play_pop(const Bubble& other) const {
-    Sounds& s = assets().sounds;
-    const Element a = element(), b = other.element();
-    if (a == b) {
-        s.ball_on_ball_pop.play();
-        return;
-    }
+SoundId Bubble::pop_sound(Element a, Element b) {
+    if (a == b) return SoundId::BallOnBallPop;
     const bool has_water = a == Element::Water || b == Element::Water;
     const bool has_fire = a == Element::Fire || b == Element::Fire;
-    if (has_water && has_fire)
-        s.water_fire_pop.play();
-    else if (has_water)
-        s.water_grass_pop.play();
-    else
-        s.fire_grass_pop.play();
+    if (has_water && has_fire) return SoundId::WaterFirePop;
+    if (has_water) return SoundId::WaterGrassPop;
+    return SoundId::FireGrassPop;
 }
 
-WaterBubble::WaterBubble(double init_x, double init_y, double vel_x, double vel_y)
-    : Bubble(init_x, init_y, vel_x, vel_y) {
-    sprites = &assets().images.water_bubble_sprites;
-}
-void WaterBubble::increase_radius() { grow(); }
-void WaterBubble::pop(const Bubble& other) const { play_pop(other); }
-
-GrassBubble::GrassBubble(double init_x, double init_y, double vel_x, double vel_y)
-    : Bubble(init_x, init_y, vel_x, vel_y) {
-    sprites = &assets().images.grass_bubble_sprites;
-}
-void GrassBubble::increase_radius() { grow(); }
-void GrassBubble::pop(const Bubble& other) const { play_pop(other); }
-
-FireBubble::FireBubble(double init_x, double init_y, double vel_x, double vel_y)
-    : Bubble(init_x, init_y, vel_x, vel_y) {
-    sprites = &assets().images.fire_bubble_sprites;
-}
-void FireBubble::increase_radius() { grow(); }
-void FireBubble::pop(const Bubble& other) const { play_pop(other); }
+void Bubble::pop(const Bubble& other) const { assets().sounds.of(pop_sound(element(), other.element())).play(); }

@@ -1,20 +1,47 @@
 #pragma once
 // Bubbles: the round, animated projectiles of water, grass and fire that the
-// players charge and fire across the arena.
+// players charge and fire across the arena. A bubble is a plain value: its
+// place, speed, size, element and animation, nothing else, so the whole
+// state of play can be copied, saved and restored.
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
+#include "assets.h"
 #include "consts.h"
 #include "platform/image.h"
 #include "platform/vector.h"
 
+// The bubble's element, which picks its pictures and its pop sound.
+enum class BubbleElement : unsigned char { Water = 0, Grass = 1, Fire = 2 };
+
+// Frames in every bubble's animation loop (the sheets hold eight).
+constexpr int kBubbleFrames = 8;
+
+// The animation frames of an element, looked up in the asset store when
+// asked for: the bubble holds only which element it is.
+class SpriteFrames {
+public:
+    explicit SpriteFrames(BubbleElement element) : element_(element) {}
+    const std::vector<platform::Image>& operator*() const;
+    const std::vector<platform::Image>* operator->() const { return &**this; }
+    operator const std::vector<platform::Image>*() const { return &**this; }
+
+private:
+    BubbleElement element_;
+};
+std::ostream& operator<<(std::ostream& os, const SpriteFrames& frames);
+
 class Bubble {
 public:
-    Bubble(double init_x, double init_y, double vel_x, double vel_y);
+    using Element = BubbleElement;
+
+    Bubble(Element element, double init_x, double init_y, double vel_x, double vel_y);
+    // Water, grass and fire bubbles are held as Bubbles; they add nothing.
     virtual ~Bubble() = default;
-    Bubble(const Bubble&) = delete;
-    Bubble& operator=(const Bubble&) = delete;
+    Bubble(const Bubble&) = default;
+    Bubble& operator=(const Bubble&) = default;
 
     // Moves by vel * dt and advances the animation by at most one frame.
     void update(double dt);
@@ -30,48 +57,41 @@ public:
     Direction direction() const;
 
     // One growth step while charging.
-    virtual void increase_radius() = 0;
-    // Plays the pop sound of this bubble's element against `other`'s.
-    virtual void pop(const Bubble& other) const = 0;
+    void increase_radius();
+    // Plays the pop sound of this bubble's element against `other`'s, now.
+    void pop(const Bubble& other) const;
+    // The sound two bubbles of these elements make when one pops on the other.
+    static SoundId pop_sound(Element a, Element b);
 
-    // The bubble's element, which picks the pop sound.
-    enum class Element { Water = 0, Grass = 1, Fire = 2 };
-    virtual Element element() const = 0;
+    Element element() const { return element_; }
 
     platform::Vector pos;
     platform::Vector vel;
     double radius = 1.0;
-    const std::vector<platform::Image>* sprites = nullptr;
+    SpriteFrames sprites;
     int currentSprite = 0;
     double sprite_dt = 0.0;
 
-protected:
-    void grow();
-    void play_pop(const Bubble& other) const;
+private:
+    Element element_;
 };
 
 class WaterBubble final : public Bubble {
 public:
-    WaterBubble(double init_x, double init_y, double vel_x, double vel_y);
-    void increase_radius() override;
-    void pop(const Bubble& other) const override;
-    Element element() const override { return Element::Water; }
+    WaterBubble(double init_x, double init_y, double vel_x, double vel_y)
+        : Bubble(Element::Water, init_x, init_y, vel_x, vel_y) {}
 };
 
 class GrassBubble final : public Bubble {
 public:
-    GrassBubble(double init_x, double init_y, double vel_x, double vel_y);
-    void increase_radius() override;
-    void pop(const Bubble& other) const override;
-    Element element() const override { return Element::Grass; }
+    GrassBubble(double init_x, double init_y, double vel_x, double vel_y)
+        : Bubble(Element::Grass, init_x, init_y, vel_x, vel_y) {}
 };
 
 class FireBubble final : public Bubble {
 public:
-    FireBubble(double init_x, double init_y, double vel_x, double vel_y);
-    void increase_radius() override;
-    void pop(const Bubble& other) const override;
-    Element element() const override { return Element::Fire; }
+    FireBubble(double init_x, double init_y, double vel_x, double vel_y)
+        : Bubble(Element::Fire, init_x, init_y, vel_x, vel_y) {}
 };
 
 // The one ordered list of bubbles in flight; it owns them.

@@ -1,5 +1,6 @@
 #include "physics_shit/collisions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,14 +14,18 @@ bool is_colliding(const Bubble& b1, const Bubble& b2) {
     return std::sqrt(dx * dx + dy * dy) <= reach;
 }
 
-Bounds is_out_of_bounds(const Bubble& bubble, const platform::Image& screen) {
+Bounds is_out_of_bounds(const Bubble& bubble, int width, int height) {
     const double x = bubble.pos.x, y = bubble.pos.y, r = bubble.radius;
-    const double w = screen.width(), h = screen.height();
+    const double w = width, h = height;
     if (x > w + r) return Bounds::RIGHT;
     if (x < -r) return Bounds::LEFT;
     if (y + r > h) return Bounds::DOWN;
     if (y - r < 0) return Bounds::UP;
     return Bounds::NONE;
+}
+
+Bounds is_out_of_bounds(const Bubble& bubble, const platform::Image& screen) {
+    return is_out_of_bounds(bubble, screen.width(), screen.height());
 }
 
 namespace {
@@ -32,12 +37,13 @@ struct Removed {
     bool second = false;
 };
 
-Removed collide(Bubble& first, Bubble& second) {
+Removed collide(Bubble& first, Bubble& second, Events& events) {
     const double m1 = first.mass(), m2 = second.mass();
     const platform::Vector p1 = first.momentum(), p2 = second.momentum();
     const double combined = m1 + m2;
     const platform::Vector centre{(m1 * first.pos.x + m2 * second.pos.x) / combined,
                                   (m1 * first.pos.y + m2 * second.pos.y) / combined};
+    const SoundId pop = Bubble::pop_sound(first.element(), second.element());
 
     // Travelling the same way: the two merge into the first, which takes the
     // pair's mass and its mass-weighted velocity. Merging makes no sound.
@@ -48,23 +54,22 @@ Removed collide(Bubble& first, Bubble& second) {
         return {false, true};
     }
     const double strength1 = p1.length(), strength2 = p2.length();
-    // Head-on with nearly equal momentum: both pop.
+    // Head-on with nearly equal momentum: both pop, each with the pair's sound.
     if (std::fabs(strength1 - strength2) < 5.0) {
-        first.pop(second);
-        second.pop(first);
+        events.play(pop);
+        events.play(pop);
         return {true, true};
     }
     // Otherwise the stronger pushes through with the pair's whole momentum,
     // keeping its own size, and the weaker pops.
+    events.play(pop);
     if (strength1 > strength2) {
         first.pos = centre;
         first.set_momentum(p1 + p2);
-        second.pop(first);
         return {false, true};
     }
     second.pos = centre;
     second.set_momentum(p2 + p1);
-    first.pop(second);
     return {true, false};
 }
 
@@ -79,38 +84,207 @@ void remove_marked(BubbleList& bubbles, const std::vector<unsigned char>& remove
     bubbles.resize(kept);
 }
 
-}  // namespace
+// Settles the pair (i, j) if the two touch; true when it did.
+bool settle(BubbleList& bubbles, std::vector<unsigned char>& removed, std::size_t i, std::size_t j, Events& events) {
+    Bubble& first = *bubbles[i];
+    Bubble& second = *bubbles[j];
+    if (!is_colliding(first, second)) return false;
+    const Removed gone = collide(first, second, events);
+    removed[i] = gone.first;
+    removed[j] = gone.second;
+    return true;
+}
 
-std::pair<int, int> render_collisions(BubbleList& bubbles, const platform::Image& screen) {
-    // Removed bubbles are only marked during the pass, so the pairs are walked
-    // over the list as it stood when the pass began; the marks are kept in one
-    // buffer reused from frame to frame.
-    thread_local std::vector<unsigned char> removed;
+// Every pair, in list order: (0, 1), (0, 2), ..., (1, 2), ... Each pair sees
+// what the pairs before it left, and a removed bubble takes no further part.
+void all_pairs(BubbleList& bubbles, std::vector<unsigned char>& removed, Events& events) {
     const std::size_t n = bubbles.size();
-    removed.assign(n, 0);
-
-    bool any_removed = false;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         for (std::size_t j = i + 1; j < n; ++j) {
             if (removed[i]) break;
             if (removed[j]) continue;
-            Bubble& first = *bubbles[i];
-            Bubble& second = *bubbles[j];
-            if (!is_colliding(first, second)) continue;
-            const Removed gone = collide(first, second);
-            removed[i] = gone.first;
-            removed[j] = gone.second;
-            any_removed = any_removed || gone.first || gone.second;
+            settle(bubbles, removed, i, j, events);
         }
     }
-    if (any_removed) remove_marked(bubbles, removed);
+}
+
+// The same pass, finding each bubble's partners through a grid of square
+// cells instead of trying every later bubble. A bubble is filed under every
+// cell its bounding box (grown by a safety margin against rounding) covers;
+// bubbles too large for a few cells, or at places no cell can name, are
+// tried with everyone. Bubble i is then tried, in list order, against the
+// later bubbles filed under its own cells; once a pair has moved or grown i,
+// its partners are looked up again with its new box. A later bubble that a
+// pair moved (a push-through's survivor) is tried with everyone from then
+// on. Only pairs whose boxes do not meet are skipped, and those never touch,
+// so the pass settles exactly the pairs the plain pass does, in its order.
+class Grid {
+public:
+    void build(const BubbleList& bubbles, int width, int height) {
+        const std::size_t n = bubbles.size();
+        cell_ = cell_size(bubbles);
+        // The arena and a border; places beyond fall into the outermost cells.
+        origin_x_ = -2 * cell_;
+        origin_y_ = -2 * cell_;
+        cols_ = std::clamp(static_cast<int>(std::ceil((std::max(width, 0) + 4 * cell_) / cell_)), 1, kMaxCells);
+        rows_ = std::clamp(static_cast<int>(std::ceil((std::max(height, 0) + 4 * cell_) / cell_)), 1, kMaxCells);
+        ranges_.assign(n, {});
+        everyone_.clear();
+        moved_.assign(n, 0);
+        counts_.assign(static_cast<std::size_t>(cols_ * rows_) + 1, 0);
+        for (std::size_t k = 0; k < n; ++k) {
+            CellRange& c = ranges_[k];
+            if (!cells_of(*bubbles[k], c) || (c.x1 - c.x0) > kMaxSpan || (c.y1 - c.y0) > kMaxSpan) {
+                c.filed = false;
+                everyone_.push_back(static_cast<unsigned>(k));
+                continue;
+            }
+            c.filed = true;
+            for (int cy = c.y0; cy <= c.y1; ++cy)
+                for (int cx = c.x0; cx <= c.x1; ++cx) ++counts_[static_cast<std::size_t>(cy * cols_ + cx) + 1];
+        }
+        for (std::size_t c = 1; c < counts_.size(); ++c) counts_[c] += counts_[c - 1];
+        entries_.resize(counts_.back());
+        fill_ = counts_;
+        for (std::size_t k = 0; k < n; ++k) {
+            const CellRange& c = ranges_[k];
+            if (!c.filed) continue;
+            for (int cy = c.y0; cy <= c.y1; ++cy)
+                for (int cx = c.x0; cx <= c.x1; ++cx)
+                    entries_[fill_[static_cast<std::size_t>(cy * cols_ + cx)]++] = static_cast<unsigned>(k);
+        }
+    }
+
+    // A pair moved bubble k: its filing is stale, so it is tried with everyone.
+    void moved(std::size_t k) {
+        if (moved_[k]) return;
+        moved_[k] = 1;
+        everyone_.push_back(static_cast<unsigned>(k));
+    }
+
+    // The bubbles after `after` that i's present box may touch, not yet
+    // removed, in list order.
+    void partners(const BubbleList& bubbles, const std::vector<unsigned char>& removed, std::size_t i,
+                  std::size_t after, std::vector<unsigned>& out) const {
+        out.clear();
+        CellRange c;
+        if (!cells_of(*bubbles[i], c)) {
+            // i is at no place a cell can name: every later bubble.
+            for (std::size_t k = after + 1; k < bubbles.size(); ++k)
+                if (!removed[k]) out.push_back(static_cast<unsigned>(k));
+            return;
+        }
+        auto take = [&](unsigned k) {
+            if (k > after && !removed[k]) out.push_back(k);
+        };
+        for (unsigned k : everyone_) take(k);
+        for (int cy = c.y0; cy <= c.y1; ++cy)
+            for (int cx = c.x0; cx <= c.x1; ++cx) {
+                const std::size_t cell = static_cast<std::size_t>(cy * cols_ + cx);
+                for (std::size_t e = counts_[cell]; e < counts_[cell + 1]; ++e)
+                    if (!moved_[entries_[e]]) take(entries_[e]);
+            }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+
+private:
+    struct CellRange {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool filed = false;
+    };
+    static constexpr int kMaxSpan = 7;
+    static constexpr int kMaxCells = 512;
+
+    // Cells about twice the usual bubble's radius across, so a bubble covers
+    // about four of them.
+    static double cell_size(const BubbleList& bubbles) {
+        double sum = 0;
+        std::size_t count = 0;
+        for (const auto& b : bubbles)
+            if (b->radius <= 256) sum += b->radius, ++count;
+        const double mean = count ? sum / static_cast<double>(count) : 16;
+        return std::clamp(std::ceil(2 * mean), 16.0, 128.0);
+    }
+
+    // The cells under the bubble's box, grown by a pixel and a billionth of
+    // its place's size; false for places that are not finite numbers.
+    bool cells_of(const Bubble& b, CellRange& c) const {
+        const double x = b.pos.x, y = b.pos.y, r = b.radius;
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r)) return false;
+        const double margin = 1 + 1e-9 * (std::fabs(x) + std::fabs(y) + r);
+        c.x0 = column(x - r - margin);
+        c.x1 = column(x + r + margin);
+        c.y0 = row(y - r - margin);
+        c.y1 = row(y + r + margin);
+        return true;
+    }
+    int column(double x) const { return index((x - origin_x_) / cell_, cols_); }
+    int row(double y) const { return index((y - origin_y_) / cell_, rows_); }
+    // A place measured in cells, held to the grid: far places go to the
+    // outermost cells, which keeps boxes that meet in cells that meet.
+    static int index(double v, int n) {
+        if (!(v > 0)) return 0;
+        if (v >= n - 1) return n - 1;
+        return static_cast<int>(v);
+    }
+
+    double cell_ = 16;
+    double origin_x_ = 0;
+    double origin_y_ = 0;
+    int cols_ = 1;
+    int rows_ = 1;
+    std::vector<CellRange> ranges_;
+    std::vector<unsigned> everyone_;
+    std::vector<unsigned char> moved_;
+    std::vector<std::size_t> counts_;
+    std::vector<std::size_t> fill_;
+    std::vector<unsigned> entries_;
+};
+
+void grid_pairs(BubbleList& bubbles, int width, int height, std::vector<unsigned char>& removed, Events& events) {
+    thread_local Grid grid;
+    thread_local std::vector<unsigned> partners;
+    grid.build(bubbles, width, height);
+    const std::size_t n = bubbles.size();
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (removed[i]) continue;
+        grid.partners(bubbles, removed, i, i, partners);
+        for (std::size_t p = 0; p < partners.size(); ++p) {
+            const std::size_t j = partners[p];
+            if (removed[j]) continue;
+            if (!settle(bubbles, removed, i, j, events)) continue;
+            if (removed[i]) break;
+            if (!removed[j]) grid.moved(j);
+            // i moved or grew: its later partners are looked up afresh.
+            grid.partners(bubbles, removed, i, j, partners);
+            p = static_cast<std::size_t>(-1);
+        }
+    }
+}
+
+}  // namespace
+
+std::pair<int, int> render_collisions(BubbleList& bubbles, int width, int height, Events& events,
+                                      PairSearch search) {
+    // Removed bubbles are only marked during the pass, so the pairs are walked
+    // over the list as it stood when the pass began; the marks are kept in one
+    // buffer reused from frame to frame.
+    thread_local std::vector<unsigned char> removed;
+    removed.assign(bubbles.size(), 0);
+    constexpr std::size_t kGridFrom = 32;
+    if (search == PairSearch::Grid || (search == PairSearch::Auto && bubbles.size() >= kGridFrom))
+        grid_pairs(bubbles, width, height, removed, events);
+    else
+        all_pairs(bubbles, removed, events);
+    if (std::find(removed.begin(), removed.end(), 1) != removed.end()) remove_marked(bubbles, removed);
 
     int score_1 = 0, score_2 = 0;
     removed.assign(bubbles.size(), 0);
-    any_removed = false;
+    bool any_removed = false;
     for (std::size_t i = 0; i < bubbles.size(); ++i) {
         Bubble& b = *bubbles[i];
-        switch (is_out_of_bounds(b, screen)) {
+        switch (is_out_of_bounds(b, width, height)) {
             case Bounds::RIGHT:
                 ++score_1;
                 removed[i] = 1;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/errors.h"
 
@@ -88,6 +89,35 @@ FileBytes read_asset_file(const std::string& path, std::size_t max_bytes) {
     }
     bytes.resize(got);
     return bytes;
+}
+
+void write_file_atomically(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::string temp = path + ".XXXXXX";
+    const int raw = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (raw < 0) throw std::runtime_error(std::strerror(errno));
+    bool done = false;
+    struct RemoveUnlessDone {
+        const std::string& temp;
+        const bool& done;
+        ~RemoveUnlessDone() {
+            if (!done) ::unlink(temp.c_str());
+        }
+    } remove{temp, done};
+    {
+        const Descriptor fd(raw);
+        std::size_t put = 0;
+        while (put < bytes.size()) {
+            const ssize_t n = ::write(fd.get(), bytes.data() + put, bytes.size() - put);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw std::runtime_error(std::strerror(errno));
+            }
+            put += static_cast<std::size_t>(n);
+        }
+        if (::fsync(fd.get()) != 0) throw std::runtime_error(std::strerror(errno));
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) throw std::runtime_error(std::strerror(errno));
+    done = true;
 }
 
 }  // namespace platform

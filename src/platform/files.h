@@ -23,4 +23,10 @@ using FileBytes = std::vector<unsigned char>;
 // Throws LoadError naming the file, with the reason, otherwise.
 FileBytes read_asset_file(const std::string& path, std::size_t max_bytes);
 
+// Writes `bytes` to `path` so that the path holds either its old content or
+// the whole new one, never a part: a temporary file beside it, flushed to the
+// disk, then renamed over it. On failure (a full disk, a folder that cannot
+// be written) the temporary file is removed and std::runtime_error says why.
+void write_file_atomically(const std::string& path, const std::vector<unsigned char>& bytes);
+
 }  // namespace platform

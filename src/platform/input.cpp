@@ -11,6 +11,7 @@ constexpr std::array<SDL_Scancode, static_cast<std::size_t>(Key::Count)> kScanco
     SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_Q, SDL_SCANCODE_E, SDL_SCANCODE_W,
     SDL_SCANCODE_S, SDL_SCANCODE_J, SDL_SCANCODE_L, SDL_SCANCODE_U, SDL_SCANCODE_O,
     SDL_SCANCODE_I, SDL_SCANCODE_K, SDL_SCANCODE_SPACE, SDL_SCANCODE_P, SDL_SCANCODE_N,
+    SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE,
 };
 
 // The match keys a pad works: each pad its own player's six.
@@ -78,6 +79,10 @@ bool Input::key_held(Key key) const {
 bool Input::pad_pressed(PadAction action, WhichPad pad) const {
     const PadButton b = kActionButtons[static_cast<std::size_t>(action)];
     return (pad != WhichPad::Two && g_pads.went_down(0, b)) || (pad != WhichPad::One && g_pads.went_down(1, b));
+}
+
+bool Input::pad_went_down(int slot, PadButton b) const {
+    return slot >= 0 && slot < kPadSlots && g_pads.went_down(static_cast<std::size_t>(slot), b);
 }
 
 bool SdlInput::keyboard_held(Key key) const {

@@ -19,7 +19,13 @@
 
 namespace platform {
 
-enum class Key : std::size_t { A, D, Q, E, W, S, J, L, U, O, I, K, Space, P, N, Count };
+// The players' twelve keys and the screens' three, then the keys that move
+// through the menus.
+enum class Key : std::size_t {
+    A, D, Q, E, W, S, J, L, U, O, I, K, Space, P, N,
+    Up, Down, Left, Right, Enter, Escape,
+    Count
+};
 
 // What a pad does on the selection and game-over screens.
 enum class PadAction {
@@ -47,6 +53,9 @@ public:
     // True in the frame in which the action's button went down on that pad
     // (or on either), unless the screen has changed since.
     bool pad_pressed(PadAction action, WhichPad pad) const;
+    // True in the frame in which the button went down on the pad in `slot`,
+    // unless the screen has changed since.
+    bool pad_went_down(int slot, PadButton button) const;
 
     virtual MousePosition mouse_position() const = 0;
     virtual bool left_button_held() const = 0;

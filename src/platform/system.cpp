@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +198,19 @@ int FrameClock::tick(int fps_limit) {
     const int ms = static_cast<int>((now - last_tick_) * 1000 / frequency_);
     last_tick_ = now;
     return ms;
+}
+
+void FrameClock::wait(double seconds) {
+    deadline_ = last_tick_ + static_cast<std::uint64_t>(seconds * static_cast<double>(frequency_));
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (now < deadline_) {
+        const double wait = static_cast<double>(deadline_ - now) / static_cast<double>(frequency_);
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    // A late frame (a stall) starts the next one afresh rather than rushing.
+    last_tick_ = std::max(deadline_, SDL_GetPerformanceCounter() > deadline_ + frequency_ / 10
+                                         ? SDL_GetPerformanceCounter()
+                                         : deadline_);
 }
 
 WorkerThreads::WorkerThreads(unsigned count, std::function<void()> body) : body_(std::move(body)) {

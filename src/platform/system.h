@@ -39,6 +39,9 @@ public:
     // whole milliseconds since the previous tick (since the clock was made,
     // for the first).
     int tick(int fps_limit);
+    // Waits until `seconds` after the last wait or tick (a replay's frames
+    // each last as long as they were played).
+    void wait(double seconds);
 
 private:
     std::uint64_t frequency_;

@@ -1,7 +1,6 @@
 #include "screens/game_over_screen.h"
 
 #include "assets.h"
-#include "platform/input.h"
 #include "platform/label.h"
 
 namespace {
@@ -10,22 +9,18 @@ constexpr int kButtonWidth = 200;
 constexpr int kButtonHeight = 50;
 constexpr int kCornerRadius = 15;
 
-bool pressed(const platform::Rectangle& label) {
-    const platform::Input& in = platform::input();
-    const platform::MousePosition p = in.mouse_position();
-    return in.left_button_held() && label.contains(p.x, p.y);
+bool pressed(const input::FrameInput& in, const platform::Rectangle& label) {
+    return in.left_button() && label.contains(in.x, in.y);
 }
 }  // namespace
 
-GameOverScreen::GameOverScreen(platform::Image& screen, int, int h)
-    : py_screen(screen), height(h), player_1_wins_sound(assets().sounds.player_1_wins),
-      player_2_wins_sound(assets().sounds.player_2_wins) {
+GameOverScreen::GameOverScreen(platform::Image& screen, int, int h) : py_screen(screen), height(h) {
     init_home_button();
     init_winner_label();
     for (const char* who : {"PLAYER 1", "PLAYER 2"}) winner_line(std::string(who) + " WINS!");
 }
 
-const platform::Image& GameOverScreen::winner_line(const std::string& line) {
+const platform::Image& GameOverScreen::winner_line(const std::string& line) const {
     auto it = lines_.find(line);
     if (it == lines_.end()) it = lines_.emplace(line, platform::render_label(kFont, 140, line, {38, 38, 38, 255})).first;
     return it->second;
@@ -46,21 +41,19 @@ void GameOverScreen::init_winner_label() {
                                                           winner_surface.width(), winner_surface.height());
 }
 
-bool GameOverScreen::home_screen_clicked() const { return pressed(text_surface_rect); }
-bool GameOverScreen::restart_screen_clicked() const { return pressed(winner_surface_rect); }
+bool GameOverScreen::home_screen_clicked(const input::FrameInput& in) const { return pressed(in, text_surface_rect); }
+bool GameOverScreen::restart_screen_clicked(const input::FrameInput& in) const {
+    return pressed(in, winner_surface_rect);
+}
 
-void GameOverScreen::declare_winner() {
-    if (!winner_declared) {
-        if (WINNER == "PLAYER 1")
-            player_1_wins_sound.play();
-        else
-            player_2_wins_sound.play();
-    }
+void GameOverScreen::declare_winner(Events& events) {
+    if (!winner_declared) events.play(WINNER == "PLAYER 1" ? SoundId::Player1Wins : SoundId::Player2Wins);
     winner_declared = true;
 }
 
-void GameOverScreen::draw(double) {
-    declare_winner();
+void GameOverScreen::step(const input::FrameInput&, double, Events& events) { declare_winner(events); }
+
+void GameOverScreen::draw() const {
     py_screen.fill_rounded_rect(button, button_background_colour, kCornerRadius);
     py_screen.fill_rounded_rect(winner, button_background_colour, kCornerRadius);
     py_screen.draw(text_surface, text_surface_rect.left, text_surface_rect.top);
@@ -68,18 +61,17 @@ void GameOverScreen::draw(double) {
     py_screen.draw(winner_line(WINNER + " WINS!"), 140, SCREEN_HEIGHT / 2 - 100);
 }
 
-ScreenId GameOverScreen::update() {
-    using platform::PadAction;
-    const platform::Input& in = platform::input();
-    const auto pad = [&in](PadAction a) { return in.pad_pressed(a, platform::WhichPad::Either); };
+ScreenId GameOverScreen::update(const input::FrameInput& in, Events&) {
+    using input::PadAction;
+    using input::WhichPad;
     ScreenId next = GAME_OVER_SCREEN;
-    if (home_screen_clicked())
+    if (home_screen_clicked(in))
         next = HOME_SCREEN;
-    else if (restart_screen_clicked())
+    else if (restart_screen_clicked(in))
         next = GAME_SELECTION_SCREEN;
-    else if (pad(PadAction::Home))
+    else if (in.pad_pressed(PadAction::Home, WhichPad::Either))
         next = HOME_SCREEN;
-    else if (pad(PadAction::Go))
+    else if (in.pad_pressed(PadAction::Go, WhichPad::Either))
         next = GAME_SELECTION_SCREEN;
     if (next != GAME_OVER_SCREEN) winner_declared = false;
     return next;

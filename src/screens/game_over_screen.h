@@ -9,20 +9,20 @@
 
 #include "platform/image.h"
 #include "platform/rectangle.h"
-#include "platform/sound.h"
 #include "screens/screen.h"
 
 class GameOverScreen final : public Screen {
 public:
     GameOverScreen(platform::Image& py_screen, int width, int height);
-    ScreenId update() override;
-    void draw(double dt) override;
+    ScreenId update(const input::FrameInput& in, Events& events) override;
+    void step(const input::FrameInput& in, double dt, Events& events) override;
+    void draw() const override;
 
     void init_home_button();
     void init_winner_label();
-    bool home_screen_clicked() const;
-    bool restart_screen_clicked() const;
-    void declare_winner();
+    bool home_screen_clicked(const input::FrameInput& in) const;
+    bool restart_screen_clicked(const input::FrameInput& in) const;
+    void declare_winner(Events& events);
 
     platform::Image& py_screen;
     int height;
@@ -35,12 +35,10 @@ public:
     platform::Rectangle winner;
     platform::Image winner_surface;
     platform::Rectangle winner_surface_rect;
-    platform::Sound& player_1_wins_sound;
-    platform::Sound& player_2_wins_sound;
     bool winner_declared = false;
 
 private:
     // The winner's line for each winner, rendered when the screen is built.
-    const platform::Image& winner_line(const std::string& line);
-    std::map<std::string, platform::Image> lines_;
+    const platform::Image& winner_line(const std::string& line) const;
+    mutable std::map<std::string, platform::Image> lines_;
 };

@@ -4,9 +4,7 @@
 
 #include "assets.h"
 #include "physics_shit/collisions.h"
-#include "platform/input.h"
 #include "platform/label.h"
-#include "platform/pads.h"
 
 GameScreen::GameScreen(platform::Image& screen, Player& p1, Player& p2, BubbleList& list)
     : bubbles(list), py_screen(screen), player1(p1), player2(p2) {
@@ -15,33 +13,38 @@ GameScreen::GameScreen(platform::Image& screen, Player& p1, Player& p2, BubbleLi
     for (int n = 0; n < MATH_THRESHOLD; ++n) number(n);
 }
 
-void GameScreen::draw(double dt) {
-    py_screen.draw(assets().images.arenas[static_cast<std::size_t>(current_arena)].get(), 0, 0);
-    player1.update(dt);
-    player2.update(dt);
+ScreenId GameScreen::update(const input::FrameInput& in, Events&) {
+    // P comes first; a pending screen waits until the match is back.
+    if (in.key(input::ScreenKey::P)) return PAUSE_SCREEN;
+    if (next_screen != GAME_SCREEN) return std::exchange(next_screen, GAME_SCREEN);
+    return GAME_SCREEN;
+}
+
+void GameScreen::step(const input::FrameInput& in, double dt, Events& events) {
+    player1.update(dt, in.player(0), events);
+    player2.update(dt, in.player(1), events);
     for (auto& b : bubbles) b->update(dt);
-    calculate_scoring(render_collisions(bubbles, py_screen));
+    calculate_scoring(render_collisions(bubbles, SCREEN_WIDTH, SCREEN_HEIGHT, events), events);
     // The players fire after the frame's collisions: a bubble let go now
     // first moves and meets others in the next frame.
+    player1.shoot(in.player(0), events);
+    player2.shoot(in.player(1), events);
+}
+
+void GameScreen::draw() const {
+    py_screen.draw(assets().images.arenas[static_cast<std::size_t>(current_arena)].get(), 0, 0);
     player1.draw(py_screen);
     player2.draw(py_screen);
     for (const auto& b : bubbles) b->draw(py_screen);
     render_match_data();
 }
 
-ScreenId GameScreen::update() {
-    // P comes first; a pending screen waits until the match is back.
-    if (platform::input().key_held(platform::Key::P)) return PAUSE_SCREEN;
-    if (next_screen != GAME_SCREEN) return std::exchange(next_screen, GAME_SCREEN);
-    return GAME_SCREEN;
-}
-
-void GameScreen::calculate_scoring(std::pair<int, int> scores) {
+void GameScreen::calculate_scoring(std::pair<int, int> scores, Events& events) {
     player1.score += scores.first;
     player2.score += scores.second;
     // A scorer with a pad feels the point.
-    if (scores.first > 0) platform::rumble_pad(0);
-    if (scores.second > 0) platform::rumble_pad(1);
+    if (scores.first > 0) events.rumble(0);
+    if (scores.second > 0) events.rumble(1);
     if (is_round_over()) {
         if (player1.score >= MATH_THRESHOLD) match_scores[0] += 1;
         if (player2.score >= MATH_THRESHOLD) match_scores[1] += 1;
@@ -72,7 +75,7 @@ void GameScreen::end_match() {
     match_scores = {0, 0};
 }
 
-const platform::Image& GameScreen::number(int n) {
+const platform::Image& GameScreen::number(int n) const {
     auto it = numbers_.find(n);
     if (it == numbers_.end())
         it = numbers_
@@ -82,7 +85,7 @@ const platform::Image& GameScreen::number(int n) {
     return it->second;
 }
 
-void GameScreen::render_match_data() {
+void GameScreen::render_match_data() const {
     py_screen.draw(number(player1.score), SCREEN_WIDTH / 2 - 85, 10);
     py_screen.draw(number(player2.score), SCREEN_WIDTH / 2 + 40, 10);
     py_screen.draw(number(match_scores[0]), 45, 10);

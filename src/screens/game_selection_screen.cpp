@@ -1,7 +1,6 @@
 #include "screens/game_selection_screen.h"
 
 #include "assets.h"
-#include "platform/input.h"
 #include "platform/label.h"
 
 namespace {
@@ -13,11 +12,14 @@ constexpr int kCornerRadius = 15;
 void step_arena(int by) {
     current_arena = wrap_index(current_arena + by, static_cast<int>(assets().images.arenas.size()));
 }
+
+int prev_index(const Player& p) { return wrap_index(p.selected_weapon - 1, static_cast<int>(p.weapons.size())); }
+int next_index(const Player& p) { return wrap_index(p.selected_weapon + 1, static_cast<int>(p.weapons.size())); }
 }  // namespace
 
 GameSelectionScreen::GameSelectionScreen(platform::Image& screen, int w, int h, Player& player1, Player& player2)
     : py_screen(screen), width(w), height(h), background(assets().images.game_selection_background), p1(player1),
-      p2(player2), theme(assets().sounds.fizzmoor_background) {
+      p2(player2) {
     init_start_game_button();
 }
 
@@ -28,80 +30,110 @@ void GameSelectionScreen::init_start_game_button() {
                                                         text_surface.height());
 }
 
-bool GameSelectionScreen::start_game_button() const {
-    const platform::Input& in = platform::input();
-    const platform::MousePosition p = in.mouse_position();
-    return in.left_button_held() && text_surface_rect.contains(p.x, p.y);
+bool GameSelectionScreen::start_game_button(const input::FrameInput& in) const {
+    return in.left_button() && text_surface_rect.contains(in.x, in.y);
 }
 
-void GameSelectionScreen::overlay_theme() {
+GameSelectionScreen::Cells GameSelectionScreen::weapon_cells(double x, double y) const {
+    const double s = box_size * 4.0 / 7.0;
+    const double c = box_size * 1.6;
+    return {platform::Rectangle::from_fractions(x, y, s, s), platform::Rectangle::from_fractions(x + s, y - s / 2, c, c),
+            platform::Rectangle::from_fractions(x + s + c, y, s, s)};
+}
+
+GameSelectionScreen::Cells GameSelectionScreen::arena_cells(double x, double y) const {
+    const double s = box_size * 4.0 / 5.0;
+    const double c = box_size * 1.6;
+    return {platform::Rectangle::from_fractions(x, y, s, s), platform::Rectangle::from_fractions(x + s, y - s / 2, c, c),
+            platform::Rectangle::from_fractions(x + s + c, y, s, s)};
+}
+
+template <class Step>
+void GameSelectionScreen::click_box(const input::FrameInput& in, const platform::Rectangle& box, int id, Step step) {
+    if (!box.contains(in.x, in.y)) return;
+    view.hovered = id;
+    if (in.left_button() && !button_clicked) {
+        button_clicked = true;
+        step();
+    }
+}
+
+void GameSelectionScreen::step(const input::FrameInput& in, double, Events& events) {
+    // The selection music plays from the first frame of every visit.
+    if (!is_playing) {
+        events.loop(SoundId::SelectionTheme);
+        is_playing = true;
+    }
+    view.hovered = -1;
+    // Each selector in turn, as the screen draws them: a click steps its
+    // choice, and the cells from the clicked box on show the new choice.
+    const double top = height / 5.0;
+    struct WeaponSelector {
+        Player& player;
+        double x;
+        std::array<int, 3>& shown;
+        int first_box;
+    };
+    for (WeaponSelector sel : {WeaponSelector{p1, width / 12.0 + 30, view.p1, 0},
+                               WeaponSelector{p2, width * 3.0 / 5.0 - 30, view.p2, 2}}) {
+        if (!in.left_button()) button_clicked = false;
+        const Cells cells = weapon_cells(sel.x, top);
+        click_box(in, cells.left, sel.first_box, [&] { sel.player.change_weapon(Direction::LEFT); });
+        sel.shown[0] = prev_index(sel.player);
+        sel.shown[1] = sel.player.selected_weapon;
+        click_box(in, cells.right, sel.first_box + 1, [&] { sel.player.change_weapon(Direction::RIGHT); });
+        sel.shown[2] = next_index(sel.player);
+    }
+    if (!in.left_button()) button_clicked = false;
+    const Cells arena = arena_cells(width / 3.0, height * 2.0 / 5.0 + 60);
+    click_box(in, arena.left, 4, [] { step_arena(-1); });
+    view.arena = current_arena;
+    click_box(in, arena.right, 5, [] { step_arena(+1); });
+}
+
+void GameSelectionScreen::overlay_theme() const {
     // The backdrop is stored at half the window's size and stretched to it.
     if (scaled_background_.empty()) scaled_background_ = background.scaled(width, height);
     py_screen.draw(scaled_background_, 0, 0);
 }
 
-template <class Step, class Picture>
-void GameSelectionScreen::draw_box(const platform::Rectangle& box, Step step, Picture picture) {
-    const platform::Input& in = platform::input();
-    const platform::MousePosition pointer = in.mouse_position();
-    if (box.contains(pointer.x, pointer.y)) {
-        py_screen.outline_rect(box, kYellow, kOutlineWidth);
-        if (in.left_button_held() && !button_clicked) {
-            button_clicked = true;
-            step();
-        }
-    }
-    py_screen.draw_scaled(picture(), box);
+void GameSelectionScreen::draw_weapon_selection(double x, double y, const Player& player,
+                                                const std::array<int, 3>& shown, int first_box) const {
+    const Cells cells = weapon_cells(x, y);
+    auto gun = [&](int i) -> const platform::Image& { return player.weapons[static_cast<std::size_t>(i)]->image; };
+    if (view.hovered == first_box) py_screen.outline_rect(cells.left, kYellow, kOutlineWidth);
+    py_screen.draw_scaled(gun(shown[0]), cells.left);
+    py_screen.draw_scaled(gun(shown[1]), cells.centre);
+    if (view.hovered == first_box + 1) py_screen.outline_rect(cells.right, kYellow, kOutlineWidth);
+    py_screen.draw_scaled(gun(shown[2]), cells.right);
 }
 
-void GameSelectionScreen::draw_weapon_selection(double x, double y, Player& player) {
-    if (!platform::input().left_button_held()) button_clicked = false;
-    const double s = box_size * 4.0 / 7.0;
-    const double c = box_size * 1.6;
-    draw_box(platform::Rectangle::from_fractions(x, y, s, s), [&] { player.change_weapon(Direction::LEFT); },
-             [&]() -> const platform::Image& { return player.prev_weapon().image; });
-    py_screen.draw_scaled(player.active_weapon().image, platform::Rectangle::from_fractions(x + s, y - s / 2, c, c));
-    draw_box(platform::Rectangle::from_fractions(x + s + c, y, s, s), [&] { player.change_weapon(Direction::RIGHT); },
-             [&]() -> const platform::Image& { return player.next_weapon().image; });
-}
-
-void GameSelectionScreen::draw_arena_selection(double x, double y) {
-    if (!platform::input().left_button_held()) button_clicked = false;
-    const double s = box_size * 4.0 / 5.0;
-    const double c = box_size * 1.6;
+void GameSelectionScreen::draw_arena_selection(double x, double y) const {
+    const Cells cells = arena_cells(x, y);
     const Images& images = assets().images;
-    draw_box(platform::Rectangle::from_fractions(x, y, s, s),
-             [] { step_arena(-1); },
-             [&]() -> const platform::Image& { return images.left_arrow; });
-    py_screen.draw_scaled(images.arenas[static_cast<std::size_t>(current_arena)].get(),
-                          platform::Rectangle::from_fractions(x + s, y - s / 2, c, c));
-    draw_box(platform::Rectangle::from_fractions(x + s + c, y, s, s),
-             [] { step_arena(+1); },
-             [&]() -> const platform::Image& { return images.right_arrow; });
+    if (view.hovered == 4) py_screen.outline_rect(cells.left, kYellow, kOutlineWidth);
+    py_screen.draw_scaled(images.left_arrow, cells.left);
+    py_screen.draw_scaled(images.arenas[static_cast<std::size_t>(view.arena)].get(), cells.centre);
+    if (view.hovered == 5) py_screen.outline_rect(cells.right, kYellow, kOutlineWidth);
+    py_screen.draw_scaled(images.right_arrow, cells.right);
 }
 
-void GameSelectionScreen::draw_start_game_button() {
+void GameSelectionScreen::draw_start_game_button() const {
     py_screen.fill_rounded_rect(button, kGreen, kCornerRadius);
     py_screen.draw(text_surface, text_surface_rect.left, text_surface_rect.top);
 }
 
-void GameSelectionScreen::draw(double) {
-    // The selection music plays from the first frame of every visit.
-    if (!is_playing) {
-        theme.play_looped();
-        is_playing = true;
-    }
+void GameSelectionScreen::draw() const {
     overlay_theme();
-    draw_weapon_selection(width / 12.0 + 30, height / 5.0, p1);
-    draw_weapon_selection(width * 3.0 / 5.0 - 30, height / 5.0, p2);
+    draw_weapon_selection(width / 12.0 + 30, height / 5.0, p1, view.p1, 0);
+    draw_weapon_selection(width * 3.0 / 5.0 - 30, height / 5.0, p2, view.p2, 2);
     draw_arena_selection(width / 3.0, height * 2.0 / 5.0 + 60);
     draw_start_game_button();
 }
 
-void GameSelectionScreen::pad_steps() {
-    using platform::PadAction;
-    using platform::WhichPad;
-    const platform::Input& in = platform::input();
+void GameSelectionScreen::pad_steps(const input::FrameInput& in) {
+    using input::PadAction;
+    using input::WhichPad;
     // Each pad steps its own player's gun; either pad steps the arena.
     for (auto [player, pad] : {std::pair<Player*, WhichPad>{&p1, WhichPad::One}, {&p2, WhichPad::Two}}) {
         if (in.pad_pressed(PadAction::PreviousGun, pad)) player->change_weapon(Direction::LEFT);
@@ -111,12 +143,12 @@ void GameSelectionScreen::pad_steps() {
     if (in.pad_pressed(PadAction::NextArena, WhichPad::Either)) step_arena(+1);
 }
 
-ScreenId GameSelectionScreen::update() {
-    if (start_game_button() || platform::input().pad_pressed(platform::PadAction::Go, platform::WhichPad::Either)) {
-        theme.stop();
+ScreenId GameSelectionScreen::update(const input::FrameInput& in, Events& events) {
+    if (start_game_button(in) || in.pad_pressed(input::PadAction::Go, input::WhichPad::Either)) {
+        events.stop(SoundId::SelectionTheme);
         is_playing = false;
         return GAME_SCREEN;
     }
-    pad_steps();
+    pad_steps(in);
     return GAME_SELECTION_SCREEN;
 }

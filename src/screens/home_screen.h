@@ -3,21 +3,17 @@
 // music, until Space leads on to the selection screen.
 
 #include "platform/image.h"
-#include "platform/sound.h"
 #include "screens/screen.h"
-
-// True while Space is held.
-bool start_game_button();
 
 class HomeScreen final : public Screen {
 public:
     HomeScreen(platform::Image& py_screen, int width, int height);
-    ScreenId update() override;
-    void draw(double dt) override;
+    ScreenId update(const input::FrameInput& in, Events& events) override;
+    void step(const input::FrameInput& in, double dt, Events& events) override;
+    void draw() const override;
 
     platform::Image& py_screen;
     const platform::Image& background;
-    platform::Sound& theme;
     bool is_playing = false;
 
 private:

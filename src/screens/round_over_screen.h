@@ -3,17 +3,16 @@
 // pause music, until N starts the next round.
 
 #include "platform/image.h"
-#include "platform/sound.h"
 #include "screens/screen.h"
 
 class RoundOverScreen final : public Screen {
 public:
     RoundOverScreen(platform::Image& py_screen, int width, int height);
-    ScreenId update() override;
-    void draw(double dt) override;
+    ScreenId update(const input::FrameInput& in, Events& events) override;
+    void step(const input::FrameInput& in, double dt, Events& events) override;
+    void draw() const override;
 
     platform::Image& py_screen;
-    platform::Sound& theme;
     bool is_playing = false;
 
 private:

@@ -1,0 +1,68 @@
+#include "recording.h"
+
+#include <stdexcept>
+
+#include "input/replay_store.h"
+
+const char* const kGameVersion = FIZZMOOR_VERSION;
+
+input::Replay replay_from(const Fizzmoor& game) {
+    input::Replay r;
+    r.game_version = kGameVersion;
+    r.p1_gun = game.player1.selected_weapon;
+    r.p2_gun = game.player2.selected_weapon;
+    r.arena = current_arena;
+    serialize(game.save(), r.start_state);
+    return r;
+}
+
+SessionRecorder::SessionRecorder(const Fizzmoor& game) : replay_(replay_from(game)) {}
+
+void SessionRecorder::frame(const input::FrameInput& in, double dt) { replay_.frames.push_back({in, dt}); }
+
+input::Replay SessionRecorder::finish(const Fizzmoor& game) {
+    replay_.end_checksum = game.checksum();
+    return replay_;
+}
+
+MatchKeeper::MatchKeeper(std::string folder, std::string why_not)
+    : folder_(std::move(folder)), why_not_(std::move(why_not)) {}
+
+void MatchKeeper::before_frame(const Fizzmoor& game, const input::FrameInput& in, double dt) {
+    frame_ = {in, dt};
+    if (!recording_ && game.current_screen_id() == GAME_SELECTION_SCREEN) pending_ = replay_from(game);
+}
+
+std::optional<std::string> MatchKeeper::after_frame(const Fizzmoor& game, const Events& events) {
+    bool starts = false, ends = false;
+    for (const Event& e : events) {
+        if (e.type != Event::Type::ScreenChanged) continue;
+        starts = starts || (e.from == GAME_SELECTION_SCREEN && e.to == GAME_SCREEN);
+        ends = ends || e.to == GAME_OVER_SCREEN;
+    }
+    if (!recording_ && starts) {
+        recording_ = true;
+        replay_ = std::move(pending_);
+        replay_.frames.clear();
+    }
+    if (!recording_) return std::nullopt;
+    replay_.frames.push_back(frame_);
+    if (!ends) return std::nullopt;
+    recording_ = false;
+    replay_.end_checksum = game.checksum();
+    std::string failed;
+    if (folder_.empty()) {
+        // Said once: every later match would fail the same way.
+        if (told_) return std::nullopt;
+        told_ = true;
+        failed = why_not_;
+    } else {
+        try {
+            last_kept_ = input::keep_replay(folder_, replay_);
+            return std::nullopt;
+        } catch (const std::exception& e) {
+            failed = e.what();
+        }
+    }
+    return "fizzmoor: could not keep the match's replay: " + failed;
+}
