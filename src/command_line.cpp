@@ -64,7 +64,7 @@ Options parse_command_line(const std::vector<std::string>& args, const std::stri
         }
     }
     if (o.mode == Options::Mode::Help || o.mode == Options::Mode::Version) {
-        if (args.size() != 1) throw UsageError(args[0] + " stands alone");
+        if (args.size() != 1) throw UsageError("--help and --version stand alone");
         return o;
     }
     if (check && !replay) throw UsageError("--check goes with --replay");

@@ -139,15 +139,6 @@ void restore_start(Fizzmoor& game, const input::Replay& replay, const std::strin
     game.restore(start);
 }
 
-std::string result_line(const Fizzmoor& game, std::size_t frames) {
-    const auto& match = static_cast<const GameScreen&>(game.screen(GAME_SCREEN));
-    char line[160];
-    std::snprintf(line, sizeof line, "replay: %zu frames, rounds %d-%d, points %d-%d, checksum %016" PRIx64, frames,
-                  match.match_scores[0], match.match_scores[1], game.player1.score, game.player2.score,
-                  game.checksum());
-    return line;
-}
-
 void check_end(const Fizzmoor& game, const input::Replay& replay, const std::string& path) {
     const std::uint64_t got = game.checksum();
     if (got != replay.end_checksum) {
@@ -174,7 +165,7 @@ int check_replay(const std::string& path) {
             game.advance(f.in, f.dt, events);
         }
         check_end(game, replay, path);
-        std::printf("%s\n", result_line(game, replay.frames.size()).c_str());
+        std::printf("%s\n", replay_result_line(game, replay.frames.size()).c_str());
     }
     platform::shutdown_multimedia();
     return 0;

@@ -1,10 +1,22 @@
 #include "recording.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <stdexcept>
 
 #include "input/replay_store.h"
+#include "screens/game_screen.h"
 
 const char* const kGameVersion = FIZZMOOR_VERSION;
+
+std::string replay_result_line(const Fizzmoor& game, std::size_t frames) {
+    const auto& match = static_cast<const GameScreen&>(game.screen(GAME_SCREEN));
+    char line[160];
+    std::snprintf(line, sizeof line, "replay: %zu frames, rounds %d-%d, points %d-%d, checksum %016" PRIx64, frames,
+                  match.match_scores[0], match.match_scores[1], game.player1.score, game.player2.score,
+                  game.checksum());
+    return line;
+}
 
 input::Replay replay_from(const Fizzmoor& game) {
     input::Replay r;

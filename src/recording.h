@@ -12,6 +12,11 @@
 // The version written into every replay.
 extern const char* const kGameVersion;
 
+// The line a replay check prints for the game's present state after
+// `frames` frames: "replay: <frames> frames, rounds <p1>-<p2>, points
+// <p1>-<p2>, checksum <16 hex digits>".
+std::string replay_result_line(const Fizzmoor& game, std::size_t frames);
+
 // A replay that starts from the game's present state.
 input::Replay replay_from(const Fizzmoor& game);
 

@@ -3,6 +3,7 @@
 // real application and its frame loop's steps, with scripted keys and mouse.
 
 #include "frame_loop.h"
+#include "recording.h"
 #include "screens/game_over_screen.h"
 #include "screens/game_screen.h"
 #include "screens/game_selection_screen.h"
@@ -20,7 +21,14 @@ public:
           game(window.surface(), HOME_SCREEN, SCREEN_WIDTH, SCREEN_HEIGHT) {}
 
     // One frame as the frame loop runs it; false once a close was requested.
-    bool frame(double dt = 1.0 / 60) { return run_frame(game, window, dt); }
+    // With a recorder, the frame's input is recorded as it is played.
+    bool frame(double dt = 1.0 / 60) {
+        bool close_requested = false;
+        const input::FrameInput in = read_devices(close_requested);
+        if (recorder) recorder->frame(in, dt);
+        play_frame(game, window, in, dt);
+        return !close_requested;
+    }
     void frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) frame(dt);
     }
@@ -73,6 +81,7 @@ public:
     Fizzmoor game;
     ScopedInput in;
     SoundLog log;
+    SessionRecorder* recorder = nullptr;
 };
 
 inline int count_pixels(const platform::Image& img, const platform::Rectangle& area, platform::Colour c) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
@@ -32,23 +33,32 @@ bool ours(const fs::path& p) {
            name.rfind(kPrefix, 0) == 0 && name.ends_with(kSuffix);
 }
 
-// fizzmoor-2026-12-16-054047.replay, with -2, -3 ... when taken.
+// fizzmoor-2026-12-16-054047.replay, then -2, -3 ... for more in the same
+// second: always one past the highest there, so a name that was pruned is
+// never given to a newer replay.
 fs::path new_name(const fs::path& folder) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-    for (int n = 1; n < 1000; ++n) {
-        std::string name = kPrefix;
-        name += stamp;
-        if (n > 1) name.append("-").append(std::to_string(n));
-        name += kSuffix;
-        std::error_code ec;
-        if (!fs::exists(folder / name, ec)) return folder / name;
+    const std::string base = kPrefix + std::string(stamp);
+    int highest = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(base, 0) != 0 || !name.ends_with(kSuffix)) continue;
+        const std::string rest = name.substr(base.size(), name.size() - base.size() - std::strlen(kSuffix));
+        if (rest.empty()) highest = std::max(highest, 1);
+        else if (rest.size() >= 2 && rest.size() < 6 && rest[0] == '-' && rest.find_first_not_of("0123456789", 1) == std::string::npos)
+            highest = std::max(highest, std::stoi(rest.substr(1)));
     }
-    throw std::runtime_error("too many replays in the same second");
+    std::string name = base;
+    if (highest > 0) name.append("-").append(std::to_string(highest + 1));
+    name += kSuffix;
+    return folder / name;
 }
+
 }  // namespace
 
 std::string replay_folder(std::string& why_not) {

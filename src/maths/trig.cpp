@@ -86,6 +86,7 @@ Reduced reduce(double x) {
 
 double sine(double x) {
     if (!std::isfinite(x)) return x - x;  // NaN for infinities and NaN
+    if (x == 0) return x;                 // keeps the sign of zero
     const Reduced v = reduce(x);
     switch (v.quadrant) {
         case 0: return sine_kernel(v.r, v.tail);

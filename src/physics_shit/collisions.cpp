@@ -254,8 +254,9 @@ void grid_pairs(BubbleList& bubbles, int width, int height, std::vector<unsigned
             const std::size_t j = partners[p];
             if (removed[j]) continue;
             if (!settle(bubbles, removed, i, j, events)) continue;
-            if (removed[i]) break;
+            // A push-through's survivor moved: its filing is stale.
             if (!removed[j]) grid.moved(j);
+            if (removed[i]) break;
             // i moved or grew: its later partners are looked up afresh.
             grid.partners(bubbles, removed, i, j, partners);
             p = static_cast<std::size_t>(-1);

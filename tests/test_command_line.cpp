@@ -1,0 +1,94 @@
+// The command line: what each form asks for, and the one line and status 2
+// that anything else gets from the built game.
+
+#include <gtest/gtest.h>
+
+#include "binary_run.h"
+#include "command_line.h"
+
+using namespace testing_support;
+
+namespace {
+struct Good {
+    std::vector<std::string> args;
+    Options::Mode mode;
+    std::string record, replay;
+};
+
+struct Bad {
+    std::vector<std::string> args;
+    const char* says;
+};
+}  // namespace
+
+TEST(CommandLine, EachFormAsksForItsMode) {
+    using M = Options::Mode;
+    const Good cases[] = {
+        {{}, M::Play, "", ""},
+        {{"--record", "a.replay"}, M::Play, "/home/p/a.replay", ""},
+        {{"--record", "/tmp/a.replay"}, M::Play, "/tmp/a.replay", ""},
+        {{"--replay", "m.replay"}, M::Replay, "", "/home/p/m.replay"},
+        {{"--replay", "m.replay", "--check"}, M::ReplayCheck, "", "/home/p/m.replay"},
+        {{"--check", "--replay", "m.replay"}, M::ReplayCheck, "", "/home/p/m.replay"},
+        {{"--help"}, M::Help, "", ""},
+        {{"-h"}, M::Help, "", ""},
+        {{"--version"}, M::Version, "", ""},
+    };
+    for (const Good& c : cases) {
+        const Options o = parse_command_line(c.args, "/home/p");
+        EXPECT_EQ(o.mode, c.mode) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.record_path, c.record) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.replay_path, c.replay) << testing::PrintToString(c.args);
+    }
+    // Without the caller's folder, names stay as given (the working folder).
+    EXPECT_EQ(parse_command_line({"--replay", "m.replay"}).replay_path, "m.replay");
+}
+
+TEST(CommandLine, AnythingElseIsAUsageError) {
+    const Bad cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"extra"}, "unexpected argument 'extra'"},
+        {{"--record"}, "--record needs a file name"},
+        {{"--record", ""}, "--record needs a file name"},
+        {{"--replay"}, "--replay needs a file name"},
+        {{"--check"}, "--check goes with --replay"},
+        {{"--replay", "a", "--replay", "b"}, "--replay is given twice"},
+        {{"--record", "a", "--record", "b"}, "--record is given twice"},
+        {{"--record", "a", "--replay", "b"}, "--record does not go with --replay"},
+        {{"--help", "--version"}, "stand alone"},
+        {{"--version", "--record", "a"}, "stand alone"},
+        {{"--version", "extra"}, "unexpected argument 'extra'"},
+        {{"--record", std::string(5000, 'x')}, "too long"},
+        {{std::string("--") + std::string(500, 'y')}, "unknown option"},
+    };
+    for (const Bad& c : cases) {
+        try {
+            parse_command_line(c.args, "/home/p");
+            ADD_FAILURE() << "accepted " << testing::PrintToString(c.args);
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 200u) << "one short line, however long the argument";
+        }
+    }
+}
+
+TEST(CommandLine, TheGameAnswersEachFormInItsWay) {
+    const BinaryRun help = run_binary(FIZZMOOR_BINARY, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(std::string(kUsage) + "\n", 0), 0u);
+    EXPECT_EQ(help.err, "");
+    const BinaryRun version = run_binary(FIZZMOOR_BINARY, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("fizzmoor ") + FIZZMOOR_VERSION_TEXT + "\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--bogus"}, {"extra"}, {"--replay"}, {"--check"}, {"--\x01\xff"}}) {
+        const BinaryRun r = run_binary(FIZZMOOR_BINARY, args, {{"SDL_VIDEODRIVER", "dummy"}});
+        EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
+        EXPECT_EQ(r.out, "");
+        const std::vector<std::string> lines = text_lines(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_EQ(lines[0].rfind("fizzmoor: ", 0), 0u);
+        EXPECT_NE(lines[0].find(kUsage), std::string::npos);
+        for (unsigned char ch : lines[0]) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << "plain text only";
+    }
+}
