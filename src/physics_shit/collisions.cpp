@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 bool is_colliding(const Bubble& b1, const Bubble& b2) {
@@ -113,33 +114,48 @@ void all_pairs(BubbleList& bubbles, std::vector<unsigned char>& removed, Events&
 // cell its bounding box (grown by a safety margin against rounding) covers;
 // bubbles too large for a few cells, or at places no cell can name, are
 // tried with everyone. Bubble i is then tried, in list order, against the
-// later bubbles filed under its own cells; once a pair has moved or grown i,
-// its partners are looked up again with its new box. A later bubble that a
-// pair moved (a push-through's survivor) is tried with everyone from then
-// on. Only pairs whose boxes do not meet are skipped, and those never touch,
-// so the pass settles exactly the pairs the plain pass does, in its order.
+// later bubbles filed under the cells around its box; once a pair has moved
+// or grown i past those cells, its later partners are looked up again over
+// a wider block. A later bubble that a pair moved (a push-through's
+// survivor) is filed again under its new place. Only pairs whose boxes do
+// not meet are skipped, and those never touch, so the pass settles exactly
+// the pairs the plain pass does, in its order.
 class Grid {
 public:
+    // A block of cells; `all` stands for every cell and every bubble.
+    struct Block {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool all = false;
+        bool holds(const Block& b) const {
+            return all || (!b.all && x0 <= b.x0 && y0 <= b.y0 && b.x1 <= x1 && b.y1 <= y1);
+        }
+    };
+
     void build(const BubbleList& bubbles, int width, int height) {
         const std::size_t n = bubbles.size();
         cell_ = cell_size(bubbles);
+        per_cell_ = 1 / cell_;
         // The arena and a border; places beyond fall into the outermost cells.
         origin_x_ = -2 * cell_;
         origin_y_ = -2 * cell_;
         cols_ = std::clamp(static_cast<int>(std::ceil((std::max(width, 0) + 4 * cell_) / cell_)), 1, kMaxCells);
         rows_ = std::clamp(static_cast<int>(std::ceil((std::max(height, 0) + 4 * cell_) / cell_)), 1, kMaxCells);
-        ranges_.assign(n, {});
+        blocks_.assign(n, {});
         everyone_.clear();
         moved_.assign(n, 0);
+        version_.assign(n, 0);
+        for (std::size_t cell : touched_) refiled_[cell].clear();
+        touched_.clear();
+        refiled_.resize(static_cast<std::size_t>(cols_ * rows_));
         counts_.assign(static_cast<std::size_t>(cols_ * rows_) + 1, 0);
         for (std::size_t k = 0; k < n; ++k) {
-            CellRange& c = ranges_[k];
-            if (!cells_of(*bubbles[k], c) || (c.x1 - c.x0) > kMaxSpan || (c.y1 - c.y0) > kMaxSpan) {
-                c.filed = false;
+            Block& c = blocks_[k];
+            c = block_of(*bubbles[k]);
+            if (c.all || (c.x1 - c.x0) > kMaxSpan || (c.y1 - c.y0) > kMaxSpan) {
+                c.all = true;
                 everyone_.push_back(static_cast<unsigned>(k));
                 continue;
             }
-            c.filed = true;
             for (int cy = c.y0; cy <= c.y1; ++cy)
                 for (int cx = c.x0; cx <= c.x1; ++cx) ++counts_[static_cast<std::size_t>(cy * cols_ + cx) + 1];
         }
@@ -147,30 +163,67 @@ public:
         entries_.resize(counts_.back());
         fill_ = counts_;
         for (std::size_t k = 0; k < n; ++k) {
-            const CellRange& c = ranges_[k];
-            if (!c.filed) continue;
+            const Block& c = blocks_[k];
+            if (c.all) continue;
             for (int cy = c.y0; cy <= c.y1; ++cy)
                 for (int cx = c.x0; cx <= c.x1; ++cx)
                     entries_[fill_[static_cast<std::size_t>(cy * cols_ + cx)]++] = static_cast<unsigned>(k);
         }
     }
 
-    // A pair moved bubble k: its filing is stale, so it is tried with everyone.
-    void moved(std::size_t k) {
-        if (moved_[k]) return;
+    // A pair moved bubble k: its old filing is stale, and it is filed again
+    // under the cells of its new box (or tried with everyone).
+    void moved(std::size_t k, const Bubble& b) {
         moved_[k] = 1;
-        everyone_.push_back(static_cast<unsigned>(k));
+        const std::uint32_t version = ++version_[k];
+        const Block c = block_of(b);
+        if (c.all || (c.x1 - c.x0) > kMaxSpan || (c.y1 - c.y0) > kMaxSpan) {
+            everyone_.push_back(static_cast<unsigned>(k));
+            return;
+        }
+        for (int cy = c.y0; cy <= c.y1; ++cy)
+            for (int cx = c.x0; cx <= c.x1; ++cx) {
+                std::vector<Refiled>& cell = refiled_[static_cast<std::size_t>(cy * cols_ + cx)];
+                if (cell.empty()) touched_.push_back(static_cast<std::size_t>(cy * cols_ + cx));
+                cell.push_back({static_cast<unsigned>(k), version});
+            }
     }
 
-    // The bubbles after `after` that i's present box may touch, not yet
-    // removed, in list order.
-    void partners(const BubbleList& bubbles, const std::vector<unsigned char>& removed, std::size_t i,
-                  std::size_t after, std::vector<unsigned>& out) const {
+    // The cells under the bubble's box, grown by a pixel and a billionth of
+    // its place's size; every cell for places that are not finite numbers.
+    Block block_of(const Bubble& b) const {
+        const double x = b.pos.x, y = b.pos.y, r = b.radius;
+        Block c;
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r)) {
+            c.all = true;
+            return c;
+        }
+        const double margin = 1 + 1e-9 * (std::fabs(x) + std::fabs(y) + r);
+        c.x0 = column(x - r - margin);
+        c.x1 = column(x + r + margin);
+        c.y0 = row(y - r - margin);
+        c.y1 = row(y + r + margin);
+        return c;
+    }
+
+    // The block grown by a cell each way (a bubble that grows a little while
+    // it merges stays inside it).
+    Block around(Block c) const {
+        if (c.all) return c;
+        c.x0 = std::max(c.x0 - 1, 0);
+        c.y0 = std::max(c.y0 - 1, 0);
+        c.x1 = std::min(c.x1 + 1, cols_ - 1);
+        c.y1 = std::min(c.y1 + 1, rows_ - 1);
+        return c;
+    }
+
+    // The bubbles after `after`, not yet removed, that may touch a box
+    // inside the block, in list order.
+    void partners(std::size_t n, const std::vector<unsigned char>& removed, const Block& c, std::size_t after,
+                  std::vector<unsigned>& out) const {
         out.clear();
-        CellRange c;
-        if (!cells_of(*bubbles[i], c)) {
-            // i is at no place a cell can name: every later bubble.
-            for (std::size_t k = after + 1; k < bubbles.size(); ++k)
+        if (c.all) {
+            for (std::size_t k = after + 1; k < n; ++k)
                 if (!removed[k]) out.push_back(static_cast<unsigned>(k));
             return;
         }
@@ -183,16 +236,16 @@ public:
                 const std::size_t cell = static_cast<std::size_t>(cy * cols_ + cx);
                 for (std::size_t e = counts_[cell]; e < counts_[cell + 1]; ++e)
                     if (!moved_[entries_[e]]) take(entries_[e]);
+                for (const Refiled& r : refiled_[cell])
+                    if (r.version == version_[r.index]) take(r.index);
             }
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
+        if (out.size() > 1) {
+            std::sort(out.begin(), out.end());
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+        }
     }
 
 private:
-    struct CellRange {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        bool filed = false;
-    };
     static constexpr int kMaxSpan = 7;
     static constexpr int kMaxCells = 512;
 
@@ -207,20 +260,8 @@ private:
         return std::clamp(std::ceil(2 * mean), 16.0, 128.0);
     }
 
-    // The cells under the bubble's box, grown by a pixel and a billionth of
-    // its place's size; false for places that are not finite numbers.
-    bool cells_of(const Bubble& b, CellRange& c) const {
-        const double x = b.pos.x, y = b.pos.y, r = b.radius;
-        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r)) return false;
-        const double margin = 1 + 1e-9 * (std::fabs(x) + std::fabs(y) + r);
-        c.x0 = column(x - r - margin);
-        c.x1 = column(x + r + margin);
-        c.y0 = row(y - r - margin);
-        c.y1 = row(y + r + margin);
-        return true;
-    }
-    int column(double x) const { return index((x - origin_x_) / cell_, cols_); }
-    int row(double y) const { return index((y - origin_y_) / cell_, rows_); }
+    int column(double x) const { return index((x - origin_x_) * per_cell_, cols_); }
+    int row(double y) const { return index((y - origin_y_) * per_cell_, rows_); }
     // A place measured in cells, held to the grid: far places go to the
     // outermost cells, which keeps boxes that meet in cells that meet.
     static int index(double v, int n) {
@@ -230,11 +271,21 @@ private:
     }
 
     double cell_ = 16;
+    double per_cell_ = 1.0 / 16;
     double origin_x_ = 0;
     double origin_y_ = 0;
     int cols_ = 1;
     int rows_ = 1;
-    std::vector<CellRange> ranges_;
+    // A moved bubble filed again, under the version of its place it was
+    // filed for: an older filing of a bubble that moved again is stale.
+    struct Refiled {
+        unsigned index;
+        std::uint32_t version;
+    };
+    std::vector<Block> blocks_;
+    std::vector<std::vector<Refiled>> refiled_;
+    std::vector<std::size_t> touched_;
+    std::vector<std::uint32_t> version_;
     std::vector<unsigned> everyone_;
     std::vector<unsigned char> moved_;
     std::vector<std::size_t> counts_;
@@ -249,16 +300,21 @@ void grid_pairs(BubbleList& bubbles, int width, int height, std::vector<unsigned
     const std::size_t n = bubbles.size();
     for (std::size_t i = 0; i + 1 < n; ++i) {
         if (removed[i]) continue;
-        grid.partners(bubbles, removed, i, i, partners);
+        Grid::Block looked = grid.block_of(*bubbles[i]);
+        grid.partners(n, removed, looked, i, partners);
         for (std::size_t p = 0; p < partners.size(); ++p) {
             const std::size_t j = partners[p];
             if (removed[j]) continue;
             if (!settle(bubbles, removed, i, j, events)) continue;
             // A push-through's survivor moved: its filing is stale.
-            if (!removed[j]) grid.moved(j);
+            if (!removed[j]) grid.moved(j, *bubbles[j]);
             if (removed[i]) break;
-            // i moved or grew: its later partners are looked up afresh.
-            grid.partners(bubbles, removed, i, j, partners);
+            // i moved or grew: past the cells looked at, its later partners
+            // are looked up again over a wider block.
+            const Grid::Block now = grid.block_of(*bubbles[i]);
+            if (looked.holds(now)) continue;
+            looked = grid.around(now);
+            grid.partners(n, removed, looked, j, partners);
             p = static_cast<std::size_t>(-1);
         }
     }

@@ -241,6 +241,9 @@ void Image::draw_scaled(const Image& src, const Rectangle& dest) {
         gathered.resize(static_cast<std::size_t>(x1 - x0));
         for (int x = x0; x < x1; ++x) columns[static_cast<std::size_t>(x - x0)] = sample(x - left, sw, dest.width);
     }
+    // A picture drawn larger than it is repeats each of its rows: a row is
+    // gathered (and its clear ends found) once for all its repeats.
+    int gathered_row = -1, first = 0, last = 0;
     for (int y = y0; y < y1; ++y) {
         const int sy = same_size ? static_cast<int>(y - top) : sample(y - top, sh, dest.height);
         const Uint32* s = row(src.sdl(), sy);
@@ -260,8 +263,15 @@ void Image::draw_scaled(const Image& src, const Rectangle& dest) {
             const Uint32 set = dst_alpha ? 0xFF000000u : 0u;
             for (int i = 0; i < n; ++i) d[i] = s[columns[static_cast<std::size_t>(i)]] | set;
         } else {
-            for (int i = 0; i < n; ++i) gathered[static_cast<std::size_t>(i)] = s[columns[static_cast<std::size_t>(i)]];
-            draw_span(gathered.data(), d, n, dst_alpha);
+            if (sy != gathered_row) {
+                for (int i = 0; i < n; ++i) gathered[static_cast<std::size_t>(i)] = s[columns[static_cast<std::size_t>(i)]];
+                gathered_row = sy;
+                first = 0;
+                last = n;
+                while (first < last && (gathered[static_cast<std::size_t>(first)] >> 24) == 0) ++first;
+                while (last > first && (gathered[static_cast<std::size_t>(last - 1)] >> 24) == 0) --last;
+            }
+            blend_row(gathered.data() + first, d + first, last - first, dst_alpha);
         }
     }
 }
