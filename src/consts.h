@@ -39,6 +39,16 @@ extern int current_arena;
 // "PLAYER 1" or "PLAYER 2", set when a match is won; empty until then.
 extern std::string WINNER;
 
+// Who plays: two people at this computer, one person against the computer
+// (which plays player two), two computers at each other in the title's
+// demo, or two people at two computers. Chosen on the title screen.
+enum class PlayMode : unsigned char { Local = 0, VersusComputer = 1, Demo = 2, Online = 3 };
+extern PlayMode play_mode;
+// The computer's level against a person: 1 easy, 2 normal, 3 hard; chosen
+// on the selection screen and kept from one match to the next.
+constexpr int kEasy = 1, kNormal = 2, kHard = 3;
+extern int computer_level;
+
 // Steps through a list of n entries: the result always lies in 0 to n - 1,
 // so one step back from the first entry is the last.
 constexpr int wrap_index(int i, int n) { return ((i % n) + n) % n; }

@@ -76,6 +76,8 @@ void Fizzmoor::save(Snapshot& s) const {
     s.selection_view = selection.view;
     s.arena = current_arena;
     s.winner = WINNER;
+    s.mode = play_mode;
+    s.computer_level = computer_level;
 }
 
 Snapshot Fizzmoor::save() const {
@@ -114,6 +116,8 @@ void Fizzmoor::restore(const Snapshot& s) {
     selection.view = s.selection_view;
     current_arena = s.arena;
     WINNER = s.winner;
+    play_mode = s.mode;
+    computer_level = s.computer_level;
 }
 
 std::uint64_t Fizzmoor::checksum() const {

@@ -159,6 +159,8 @@ void serialize(const Snapshot& s, std::vector<std::uint8_t>& out) {
     const std::size_t n = std::min(s.winner.size(), kMaxWinnerBytes);
     w.u8(static_cast<unsigned>(n));
     for (std::size_t i = 0; i < n; ++i) w.u8(static_cast<unsigned char>(s.winner[i]));
+    w.u8(static_cast<unsigned>(s.mode));
+    w.u8(static_cast<unsigned>(s.computer_level));
 }
 
 bool deserialize(const std::uint8_t* data, std::size_t size, Snapshot& s, std::string& reason) {
@@ -206,6 +208,9 @@ bool deserialize(const std::uint8_t* data, std::size_t size, Snapshot& s, std::s
     s.winner.clear();
     for (int i = 0; i < n && r.ok(); ++i) s.winner.push_back(static_cast<char>(r.u8()));
     if (r.ok() && !s.winner.empty() && s.winner != "PLAYER 1" && s.winner != "PLAYER 2") r.fail("an unknown winner");
+    s.mode = static_cast<PlayMode>(r.small(3, "the way of play"));
+    s.computer_level = r.small(kHard, "the computer's level");
+    if (r.ok() && s.computer_level < kEasy) r.fail("the computer's level out of range");
     if (r.ok() && r.left() != 0) r.fail("bytes after the end");
     reason = r.reason();
     return r.ok();

@@ -37,6 +37,8 @@ struct Snapshot {
     // The settings shared between screens.
     int arena = 0;
     std::string winner;
+    PlayMode mode = PlayMode::Local;
+    int computer_level = kNormal;
 };
 
 // The screens the game can be on, in the order the byte form numbers them.
