@@ -74,6 +74,8 @@ void Fizzmoor::save(Snapshot& s) const {
     s.winner_declared = over.winner_declared;
     s.button_clicked = selection.button_clicked;
     s.selection_view = selection.view;
+    s.ready = selection.ready;
+    s.rematch = over.rematch;
     s.arena = current_arena;
     s.winner = WINNER;
     s.mode = play_mode;
@@ -114,6 +116,8 @@ void Fizzmoor::restore(const Snapshot& s) {
     over.winner_declared = s.winner_declared;
     selection.button_clicked = s.button_clicked;
     selection.view = s.selection_view;
+    selection.ready = s.ready;
+    over.rematch = s.rematch;
     current_arena = s.arena;
     WINNER = s.winner;
     play_mode = s.mode;

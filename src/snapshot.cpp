@@ -155,6 +155,8 @@ void serialize(const Snapshot& s, std::vector<std::uint8_t>& out) {
     for (int v : s.selection_view.p2) w.i32(v);
     w.i32(s.selection_view.arena);
     w.i32(s.selection_view.hovered);
+    for (bool b : s.ready) w.u8(b);
+    for (bool b : s.rematch) w.u8(b);
     w.i32(s.arena);
     const std::size_t n = std::min(s.winner.size(), kMaxWinnerBytes);
     w.u8(static_cast<unsigned>(n));
@@ -203,6 +205,8 @@ bool deserialize(const std::uint8_t* data, std::size_t size, Snapshot& s, std::s
     for (int& v : s.selection_view.p2) v = r.ranged(0, 3, "a gun shown");
     s.selection_view.arena = r.ranged(0, 2, "the arena shown");
     s.selection_view.hovered = r.ranged(-1, 5, "the box under the pointer");
+    for (bool& b : s.ready) b = r.flag("a side's readiness");
+    for (bool& b : s.rematch) b = r.flag("a side's rematch");
     s.arena = r.ranged(0, 2, "the arena");
     const int n = r.small(kMaxWinnerBytes, "the winner");
     s.winner.clear();

@@ -34,6 +34,8 @@ struct Snapshot {
     bool winner_declared = false;
     bool button_clicked = false;
     SelectionView selection_view;
+    std::array<bool, 2> ready{false, false};
+    std::array<bool, 2> rematch{false, false};
     // The settings shared between screens.
     int arena = 0;
     std::string winner;

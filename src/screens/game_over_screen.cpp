@@ -65,6 +65,21 @@ ScreenId GameOverScreen::update(const input::FrameInput& in, Events&) {
     using input::PadAction;
     using input::WhichPad;
     ScreenId next = GAME_OVER_SCREEN;
+    if (play_mode == PlayMode::Online) {
+        // Either side's Home leaves the match for both; Restart asks for a
+        // rematch, which starts once both sides have asked.
+        if (in.pad_pressed(PadAction::Go, WhichPad::One)) rematch[0] = true;
+        if (in.pad_pressed(PadAction::Go, WhichPad::Two)) rematch[1] = true;
+        if (in.pad_pressed(PadAction::Home, WhichPad::Either))
+            next = HOME_SCREEN;
+        else if (rematch[0] && rematch[1])
+            next = GAME_SELECTION_SCREEN;
+        if (next != GAME_OVER_SCREEN) {
+            winner_declared = false;
+            rematch = {false, false};
+        }
+        return next;
+    }
     if (home_screen_clicked(in))
         next = HOME_SCREEN;
     else if (restart_screen_clicked(in))

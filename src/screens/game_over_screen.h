@@ -4,6 +4,7 @@
 // On a pad, B goes Home and Start restarts; A, the fire button, does neither,
 // so a player still firing when the match ends sees this screen.
 
+#include <array>
 #include <map>
 #include <string>
 
@@ -36,6 +37,8 @@ public:
     platform::Image winner_surface;
     platform::Rectangle winner_surface_rect;
     bool winner_declared = false;
+    // Online: each side has asked for a rematch; it starts once both have.
+    std::array<bool, 2> rematch{false, false};
 
 private:
     // The winner's line for each winner, rendered when the screen is built.

@@ -144,6 +144,7 @@ void GameSelectionScreen::pad_steps(const input::FrameInput& in) {
 }
 
 ScreenId GameSelectionScreen::update(const input::FrameInput& in, Events& events) {
+    if (play_mode == PlayMode::Online) return update_online(in, events);
     if (start_game_button(in) || in.pad_pressed(input::PadAction::Go, input::WhichPad::Either)) {
         events.stop(SoundId::SelectionTheme);
         is_playing = false;
@@ -151,4 +152,25 @@ ScreenId GameSelectionScreen::update(const input::FrameInput& in, Events& events
     }
     pad_steps(in);
     return GAME_SELECTION_SCREEN;
+}
+
+ScreenId GameSelectionScreen::update_online(const input::FrameInput& in, Events& events) {
+    using input::PadAction;
+    using input::WhichPad;
+    // Each computer's player steps its own gun; the host (player one) picks
+    // the arena; each presses Start Game, and the match starts once both have.
+    for (int side = 0; side < 2; ++side) {
+        const WhichPad pad = side == 0 ? WhichPad::One : WhichPad::Two;
+        Player& player = side == 0 ? p1 : p2;
+        if (in.pad_pressed(PadAction::Go, pad)) ready[static_cast<std::size_t>(side)] = true;
+        if (in.pad_pressed(PadAction::PreviousGun, pad)) player.change_weapon(Direction::LEFT);
+        if (in.pad_pressed(PadAction::NextGun, pad)) player.change_weapon(Direction::RIGHT);
+    }
+    if (in.pad_pressed(PadAction::PreviousArena, WhichPad::One)) step_arena(-1);
+    if (in.pad_pressed(PadAction::NextArena, WhichPad::One)) step_arena(+1);
+    if (!(ready[0] && ready[1])) return GAME_SELECTION_SCREEN;
+    ready = {false, false};
+    events.stop(SoundId::SelectionTheme);
+    is_playing = false;
+    return GAME_SCREEN;
 }

@@ -39,6 +39,9 @@ public:
     bool start_game_button(const input::FrameInput& in) const;
     // The steps the pads ask for in this frame.
     void pad_steps(const input::FrameInput& in);
+    // The screen's rules for two computers: each side's pad slot carries
+    // that side's choices.
+    ScreenId update_online(const input::FrameInput& in, Events& events);
 
     platform::Image& py_screen;
     int width;
@@ -54,6 +57,8 @@ public:
     platform::Rectangle text_surface_rect;
     bool is_playing = false;
     SelectionView view;
+    // Online: each side has pressed Start Game; the match starts when both have.
+    std::array<bool, 2> ready{false, false};
 
 private:
     // The selectors' boxes (left, right) at an origin, for a selector whose

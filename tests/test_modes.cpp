@@ -1,0 +1,90 @@
+// The screens' rules when two computers play one match: each side's choices
+// arrive in its own slot of the frame's input (its pad actions), the host
+// picks the arena, and the match (or a rematch) starts once both sides have
+// asked; either side's Home leaves.
+
+#include <gtest/gtest.h>
+
+#include "screens/game_over_screen.h"
+#include "screens/game_selection_screen.h"
+#include "support.h"
+
+using namespace testing_support;
+using input::PadAction;
+
+namespace {
+
+class OnlineRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        current_arena = 0;
+        WINNER = "PLAYER 1";
+        play_mode = PlayMode::Online;
+    }
+    void TearDown() override { play_mode = PlayMode::Local; }
+    // One frame in which `side` presses `action`; nothing else.
+    void press(int side, PadAction action) {
+        input::FrameInput in;
+        in.set(side, action, true);
+        step(in);
+    }
+    void step(const input::FrameInput& in = {}) {
+        Events events;
+        t.game.advance(in, 1.0 / 60, events);
+    }
+    void go_to(ScreenId id) {
+        Snapshot s = t.game.save();
+        s.screen = id;
+        s.ready = {false, false};
+        s.rematch = {false, false};
+        t.game.restore(s);
+    }
+    TestGame t;
+};
+
+}  // namespace
+
+TEST_F(OnlineRules, EachSideStepsItsOwnGunAndOnlyTheHostTheArena) {
+    go_to(GAME_SELECTION_SCREEN);
+    press(0, PadAction::NextGun);
+    press(1, PadAction::PreviousGun);
+    press(1, PadAction::PreviousGun);
+    EXPECT_EQ(t.game.player1.selected_weapon, 1);
+    EXPECT_EQ(t.game.player2.selected_weapon, 2);
+    press(1, PadAction::NextArena);
+    EXPECT_EQ(current_arena, 0) << "the joiner does not pick the arena";
+    press(0, PadAction::PreviousArena);
+    EXPECT_EQ(current_arena, 2);
+}
+
+TEST_F(OnlineRules, TheMatchStartsOnceBothHavePressedStart) {
+    go_to(GAME_SELECTION_SCREEN);
+    press(1, PadAction::Go);
+    step();
+    step();
+    EXPECT_EQ(t.game.current_screen_id(), GAME_SELECTION_SCREEN) << "the host has not pressed Start yet";
+    press(0, PadAction::Go);
+    EXPECT_EQ(t.game.current_screen_id(), GAME_SCREEN);
+    // The next visit starts with neither side ready.
+    go_to(GAME_SELECTION_SCREEN);
+    press(0, PadAction::Go);
+    EXPECT_EQ(t.game.current_screen_id(), GAME_SELECTION_SCREEN);
+}
+
+TEST_F(OnlineRules, ARematchStartsOnceBothAskAndEitherHomeLeaves) {
+    struct Case {
+        std::vector<std::pair<int, PadAction>> presses;
+        ScreenId after;
+    } cases[] = {
+        {{{0, PadAction::Go}}, GAME_OVER_SCREEN},
+        {{{0, PadAction::Go}, {1, PadAction::Go}}, GAME_SELECTION_SCREEN},
+        {{{1, PadAction::Go}, {0, PadAction::Go}}, GAME_SELECTION_SCREEN},
+        {{{1, PadAction::Home}}, HOME_SCREEN},
+        {{{0, PadAction::Go}, {0, PadAction::Home}}, HOME_SCREEN},
+    };
+    for (const Case& c : cases) {
+        go_to(GAME_OVER_SCREEN);
+        for (auto [side, action] : c.presses) press(side, action);
+        EXPECT_EQ(t.game.current_screen_id(), c.after) << c.presses.size() << " presses";
+    }
+}
