@@ -68,6 +68,8 @@ void Fizzmoor::save(Snapshot& s) const {
     s.match_scores = match.match_scores;
     s.next_screen = match.next_screen;
     s.home_playing = home.is_playing;
+    s.home_highlighted = home.highlighted;
+    s.home_button_held = home.button_held;
     s.selection_playing = selection.is_playing;
     s.pause_playing = pause.is_playing;
     s.round_over_playing = round_over.is_playing;
@@ -110,6 +112,8 @@ void Fizzmoor::restore(const Snapshot& s) {
     match.match_scores = s.match_scores;
     match.next_screen = s.next_screen;
     home.is_playing = s.home_playing;
+    home.highlighted = s.home_highlighted;
+    home.button_held = s.home_button_held;
     selection.is_playing = s.selection_playing;
     pause.is_playing = s.pause_playing;
     round_over.is_playing = s.round_over_playing;

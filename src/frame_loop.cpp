@@ -32,6 +32,8 @@ void play_events(Fizzmoor& game, const Events& events) {
             case Event::Type::GunShot: game.player(e.player).weapons[static_cast<std::size_t>(e.weapon)]->shoot(); break;
             case Event::Type::Rumble: platform::rumble_pad(e.player); break;
             case Event::Type::ScreenChanged: platform::screen_changed(); break;
+            // Screens outside play are the front end's to open.
+            case Event::Type::Request: break;
         }
     }
 }

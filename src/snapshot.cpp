@@ -146,6 +146,8 @@ void serialize(const Snapshot& s, std::vector<std::uint8_t>& out) {
     w.i32(s.match_scores[1]);
     w.screen(s.next_screen);
     w.u8(s.home_playing);
+    w.u8(static_cast<unsigned>(s.home_highlighted));
+    w.u8(s.home_button_held);
     w.u8(s.selection_playing);
     w.u8(s.pause_playing);
     w.u8(s.round_over_playing);
@@ -196,6 +198,8 @@ bool deserialize(const std::uint8_t* data, std::size_t size, Snapshot& s, std::s
         s.next_screen != GAME_OVER_SCREEN)
         r.fail("the next screen out of range");
     s.home_playing = r.flag("a screen's flag");
+    s.home_highlighted = r.small(3, "the title menu's entry");
+    s.home_button_held = r.flag("a screen's flag");
     s.selection_playing = r.flag("a screen's flag");
     s.pause_playing = r.flag("a screen's flag");
     s.round_over_playing = r.flag("a screen's flag");

@@ -28,6 +28,8 @@ struct Snapshot {
     ScreenId next_screen = GAME_SCREEN;
     // The screens' flags.
     bool home_playing = false;
+    int home_highlighted = 0;
+    bool home_button_held = false;
     bool selection_playing = false;
     bool pause_playing = false;
     bool round_over_playing = false;

@@ -14,22 +14,31 @@ using platform::PadButton;
 constexpr Key kPlayerKeys[2][kActions] = {{Key::A, Key::D, Key::Q, Key::E, Key::W, Key::S},
                                            {Key::J, Key::L, Key::U, Key::O, Key::I, Key::K}};
 
-constexpr PadAction kPadActions[] = {PadAction::PreviousGun,   PadAction::NextGun, PadAction::PreviousArena,
-                                     PadAction::NextArena,     PadAction::Go,      PadAction::Home};
-constexpr platform::PadAction kPlatformPadActions[] = {
-    platform::PadAction::PreviousGun, platform::PadAction::NextGun, platform::PadAction::PreviousArena,
-    platform::PadAction::NextArena,   platform::PadAction::Go,      platform::PadAction::Home};
-
-struct NavSource {
-    Nav nav;
-    Key key;
+// The pad actions the platform reads with its own names, and those read
+// here from the buttons (the menu moves).
+struct PlatformPadAction {
+    PadAction action;
+    platform::PadAction platform;
+};
+constexpr PlatformPadAction kPadActions[] = {
+    {PadAction::PreviousGun, platform::PadAction::PreviousGun}, {PadAction::NextGun, platform::PadAction::NextGun},
+    {PadAction::PreviousArena, platform::PadAction::PreviousArena},
+    {PadAction::NextArena, platform::PadAction::NextArena},     {PadAction::Go, platform::PadAction::Go},
+    {PadAction::Home, platform::PadAction::Home},
+};
+struct PadMenuButton {
+    PadAction action;
     PadButton button;
 };
-constexpr NavSource kNav[] = {
-    {Nav::Up, Key::Up, PadButton::Up},       {Nav::Down, Key::Down, PadButton::Down},
-    {Nav::Left, Key::Left, PadButton::Left}, {Nav::Right, Key::Right, PadButton::Right},
-    {Nav::Confirm, Key::Enter, PadButton::South}, {Nav::Back, Key::Escape, PadButton::East},
+constexpr PadMenuButton kPadMenu[] = {
+    {PadAction::Up, PadButton::Up}, {PadAction::Down, PadButton::Down}, {PadAction::Confirm, PadButton::South}};
+
+struct NavKey {
+    Nav nav;
+    Key key;
 };
+constexpr NavKey kNav[] = {{Nav::Up, Key::Up},       {Nav::Down, Key::Down},   {Nav::Left, Key::Left},
+                           {Nav::Right, Key::Right}, {Nav::Enter, Key::Enter}, {Nav::Escape, Key::Escape}};
 
 std::int16_t clamp16(int v) {
     return static_cast<std::int16_t>(
@@ -46,17 +55,20 @@ FrameInput Devices::read() {
     f.set(ScreenKey::Space, in.key_held(Key::Space));
     f.set(ScreenKey::P, in.key_held(Key::P));
     f.set(ScreenKey::N, in.key_held(Key::N));
-    for (std::size_t a = 0; a < std::size(kPadActions); ++a) {
-        f.set(0, kPadActions[a], in.pad_pressed(kPlatformPadActions[a], platform::WhichPad::One));
-        f.set(1, kPadActions[a], in.pad_pressed(kPlatformPadActions[a], platform::WhichPad::Two));
+    f.set(ScreenKey::Enter, in.keyboard_held(Key::Enter));
+    f.set(ScreenKey::Escape, in.keyboard_held(Key::Escape));
+    for (const PlatformPadAction& a : kPadActions) {
+        f.set(0, a.action, in.pad_pressed(a.platform, platform::WhichPad::One));
+        f.set(1, a.action, in.pad_pressed(a.platform, platform::WhichPad::Two));
     }
+    for (const PadMenuButton& m : kPadMenu)
+        for (int slot = 0; slot < 2; ++slot) f.set(slot, m.action, in.pad_went_down(slot, m.button));
     std::uint8_t keys_held = 0;
-    for (const NavSource& n : kNav) {
+    for (const NavKey& n : kNav) {
         const auto bit = static_cast<std::uint8_t>(1u << static_cast<int>(n.nav));
         const bool key = in.keyboard_held(n.key);
         if (key) keys_held |= bit;
-        const bool key_went_down = key && !(nav_keys_held_ & bit);
-        f.set(n.nav, key_went_down || in.pad_went_down(0, n.button) || in.pad_went_down(1, n.button));
+        f.set(n.nav, key && !(nav_keys_held_ & bit));
     }
     nav_keys_held_ = keys_held;
     const platform::MousePosition m = in.mouse_position();

@@ -51,9 +51,9 @@ public:
         u8(static_cast<unsigned>(v));
     }
     void input(const FrameInput& in) {
-        u8(in.actions[0]), u8(in.actions[1]), u8(in.keys), u8(in.pads[0]), u8(in.pads[1]), u8(in.nav), u8(in.flags);
-        u16(static_cast<std::uint16_t>(in.x));
-        u16(static_cast<std::uint16_t>(in.y));
+        std::uint8_t b[kFrameInputBytes];
+        pack(in, b);
+        bytes.insert(bytes.end(), b, b + kFrameInputBytes);
     }
     std::vector<std::uint8_t> bytes;
 };
@@ -110,16 +110,8 @@ public:
     }
     FrameInput input() {
         FrameInput in;
-        in.actions[0] = static_cast<std::uint8_t>(u8());
-        in.actions[1] = static_cast<std::uint8_t>(u8());
-        in.keys = static_cast<std::uint8_t>(u8());
-        in.pads[0] = static_cast<std::uint8_t>(u8());
-        in.pads[1] = static_cast<std::uint8_t>(u8());
-        in.nav = static_cast<std::uint8_t>(u8());
-        in.flags = static_cast<std::uint8_t>(u8());
-        in.x = static_cast<std::int16_t>(u16());
-        in.y = static_cast<std::int16_t>(u16());
-        if (ok() && !well_formed(in)) fail("a frame's input holds bits the game never sets");
+        const std::uint8_t* b = take(kFrameInputBytes);
+        if (b && !unpack(b, in)) fail("a frame's input holds bits the game never sets");
         return in;
     }
 

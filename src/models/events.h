@@ -20,13 +20,18 @@ struct Event {
         GunShot,        // `player`'s gun `weapon` fires: its shot sound
         Rumble,         // a point for `player`: a nudge on that player's pad
         ScreenChanged,  // from `from` to `to`
+        Request,        // the player asks for a screen outside play: `request`
     };
+    // Screens outside play that a step may ask for: the options, and the
+    // lobby for online play.
+    enum class Request : unsigned char { None, Options, Online };
     Type type;
     SoundId sound = SoundId::Move;
     int player = 0;  // 0 for player one, 1 for player two
     int weapon = 0;
     ScreenId from{};
     ScreenId to{};
+    Request request = Request::None;
 
     bool operator==(const Event&) const = default;
 };
@@ -44,6 +49,10 @@ public:
     void rumble(int player) { list_.push_back({Event::Type::Rumble, SoundId::Move, player}); }
     void screen_changed(ScreenId from, ScreenId to) {
         list_.push_back({Event::Type::ScreenChanged, SoundId::Move, 0, 0, from, to});
+    }
+
+    void request(Event::Request r) {
+        list_.push_back({Event::Type::Request, SoundId::Move, 0, 0, {}, {}, r});
     }
 
     const std::vector<Event>& list() const { return list_; }
