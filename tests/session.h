@@ -26,7 +26,9 @@ public:
         bool close_requested = false;
         const input::FrameInput in = read_devices(close_requested);
         if (recorder) recorder->frame(in, dt);
-        play_frame(game, window, in, dt);
+        if (matches) matches->before_frame(game, in, dt);
+        const Events& events = play_frame(game, window, in, dt);
+        if (matches) last_note = matches->after_frame(game, events).value_or(last_note);
         return !close_requested;
     }
     void frames(int n, double dt = 1.0 / 60) {
@@ -82,6 +84,8 @@ public:
     ScopedInput in;
     SoundLog log;
     SessionRecorder* recorder = nullptr;
+    MatchKeeper* matches = nullptr;
+    std::string last_note;
 };
 
 inline int count_pixels(const platform::Image& img, const platform::Rectangle& area, platform::Colour c) {

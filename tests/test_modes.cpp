@@ -88,3 +88,91 @@ TEST_F(OnlineRules, ARematchStartsOnceBothAskAndEitherHomeLeaves) {
         EXPECT_EQ(t.game.current_screen_id(), c.after) << c.presses.size() << " presses";
     }
 }
+
+#include "session.h"
+
+namespace {
+class SelectionKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        current_arena = 0;
+        computer_level = kNormal;
+        s.frame();
+    }
+    void TearDown() override { play_mode = PlayMode::Local; }
+    void to_selection() {
+        s.press_key(platform::Key::Space);
+        s.frame();
+        ASSERT_EQ(s.screen(), GAME_SELECTION_SCREEN);
+    }
+    Session s;
+};
+}  // namespace
+
+TEST_F(SelectionKeys, ArrowsStepPlayerOnesGunEnterStartsEscapeGoesBack) {
+    to_selection();
+    s.press_key(platform::Key::Right);
+    s.frame();
+    s.press_key(platform::Key::Right);
+    EXPECT_EQ(s.game.player1.selected_weapon, 2);
+    EXPECT_EQ(s.game.player2.selected_weapon, 0);
+    s.frame();
+    s.press_key(platform::Key::Left);
+    EXPECT_EQ(s.game.player1.selected_weapon, 1);
+    // A pad's D-pad moves the arrows too: its own player's gun steps, once.
+    s.in.state.set_pad(1, platform::PadButton::Left, true);
+    s.frame();
+    s.in.state.set_pad(1, platform::PadButton::Left, false);
+    EXPECT_EQ(s.game.player1.selected_weapon, 1);
+    EXPECT_EQ(s.game.player2.selected_weapon, 3);
+    s.press_key(platform::Key::Escape);
+    EXPECT_EQ(s.screen(), HOME_SCREEN);
+    s.frames(2);
+    to_selection();
+    s.press_key(platform::Key::Enter);
+    EXPECT_EQ(s.screen(), GAME_SCREEN);
+}
+
+TEST_F(SelectionKeys, TheTitleMenuLeadsToTheComputerWhoseLevelIsChosenBesidePlayerTwo) {
+    // Right once, then Enter: "Vs computer".
+    s.press_key(platform::Key::Right);
+    s.frame();
+    s.press_key(platform::Key::Enter);
+    ASSERT_EQ(s.screen(), GAME_SELECTION_SCREEN);
+    EXPECT_EQ(play_mode, PlayMode::VersusComputer);
+    s.frame();
+    s.press_key(platform::Key::Down);
+    EXPECT_EQ(computer_level, kHard);
+    s.frame();
+    s.press_key(platform::Key::Down);
+    EXPECT_EQ(computer_level, kHard) << "hard is the last";
+    s.in.state.set_pad(0, platform::PadButton::Up, true);
+    s.frame();
+    s.in.state.set_pad(0, platform::PadButton::Up, false);
+    EXPECT_EQ(computer_level, kNormal);
+    const platform::Rectangle easy = GameSelectionScreen::level_slot(kEasy);
+    s.click(easy.centre_x(), easy.centre_y());
+    EXPECT_EQ(computer_level, kEasy);
+    // A local duel from the title again is between two people.
+    s.press_key(platform::Key::Escape);
+    s.frames(2);
+    s.press_key(platform::Key::Space);
+    EXPECT_EQ(play_mode, PlayMode::Local);
+}
+
+TEST_F(SelectionKeys, APadAloneReachesTheComputer) {
+    auto press = [&](platform::PadButton b) {
+        s.in.state.set_pad(0, b, true);
+        s.frame();
+        s.in.state.set_pad(0, b, false);
+        s.frame();
+    };
+    press(platform::PadButton::Right);
+    press(platform::PadButton::South);
+    ASSERT_EQ(s.screen(), GAME_SELECTION_SCREEN);
+    EXPECT_EQ(play_mode, PlayMode::VersusComputer);
+    press(platform::PadButton::Down);
+    EXPECT_EQ(computer_level, kHard);
+    press(platform::PadButton::Start);
+    EXPECT_EQ(s.screen(), GAME_SCREEN);
+}

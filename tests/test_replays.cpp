@@ -162,6 +162,67 @@ TEST(Replays, ARecordedSessionChecksToTheLiveSessionsOwnLine) {
     EXPECT_EQ(r.out, replay_result_line(s.game, replay.frames.size()) + "\n");
 }
 
+TEST(Replays, AFinishedMatchIsKeptAndChecksToItsLastFrame) {
+    current_arena = 0;
+    WINNER.clear();
+    TempDir dir;
+    const std::string folder = (dir.path() / "replays").string();
+    Session s;
+    MatchKeeper keeper(folder);
+    s.matches = &keeper;
+    // A few frames of play before the match, which the match's replay leaves out.
+    s.frames(20);
+    s.press_key(Key::Space);
+    s.in.state.hold(Key::D);
+    s.frames(7);  // player one's gun moves away from where it started
+    s.in.state.release(Key::D);
+    const platform::Rectangle start = s.selection().text_surface_rect;
+    s.click(start.centre_x(), start.centre_y());
+    ASSERT_EQ(s.screen(), GAME_SCREEN);
+    for (int round = 0; round < WIN_SCORE; ++round) {
+        s.volley(MATH_THRESHOLD);
+        s.frames_until([&] { return s.screen() != GAME_SCREEN; });
+        if (s.screen() == ROUND_OVER_SCREEN) s.press_key(Key::N);
+    }
+    ASSERT_EQ(s.screen(), GAME_OVER_SCREEN);
+    EXPECT_EQ(s.last_note, "");
+    ASSERT_FALSE(keeper.last_kept().empty());
+    const input::Replay kept = input::read_replay(keeper.last_kept());
+    EXPECT_EQ(kept.p1_gun, s.game.player1.selected_weapon);
+    EXPECT_EQ(kept.arena, current_arena);
+    // The kept replay ends in the frame the game-over screen came up: the
+    // live game's state then is what the check must reach.
+    const BinaryRun r = check(keeper.last_kept());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, replay_result_line(s.game, kept.frames.size()) + "\n");
+    // Later frames on the game-over screen are not the match's.
+    s.frames(30);
+    EXPECT_EQ(input::read_replay(keeper.last_kept()).frames.size(), kept.frames.size());
+}
+
+TEST(Replays, WithNowhereToKeepThemOneNoteSaysWhyOnce) {
+    Session s;
+    MatchKeeper keeper("", "neither XDG_DATA_HOME nor HOME names an absolute folder");
+    s.matches = &keeper;
+    for (int match = 0; match < 2; ++match) {
+        s.game.restore(Snapshot{});
+        s.frame();
+        s.press_key(Key::Space);
+        s.press_key(Key::Enter);
+        ASSERT_EQ(s.screen(), GAME_SCREEN);
+        s.match().match_scores = {1, 0};
+        s.game.player1.score = MATH_THRESHOLD - 1;
+        s.game.bubbles.push_back(std::make_unique<WaterBubble>(1300, 300, 100, 0));
+        s.last_note.clear();
+        s.frames_until([&] { return s.screen() == GAME_OVER_SCREEN; });
+        if (match == 0)
+            EXPECT_EQ(s.last_note,
+                      "fizzmoor: could not keep the match's replay: neither XDG_DATA_HOME nor HOME names an absolute folder");
+        else
+            EXPECT_EQ(s.last_note, "") << "said once";
+    }
+}
+
 TEST(Replays, TheByteFormKeepsEveryFrame) {
     input::Replay r = short_replay();
     r.seed = 0x0123456789ABCDEFull;

@@ -1,5 +1,7 @@
 #include "screens/game_selection_screen.h"
 
+#include <algorithm>
+
 #include "assets.h"
 #include "platform/label.h"
 
@@ -8,6 +10,9 @@ constexpr platform::Colour kYellow{255, 255, 0, 255};
 constexpr platform::Colour kGreen{50, 200, 50, 255};
 constexpr int kOutlineWidth = 3;
 constexpr int kCornerRadius = 15;
+
+// The level panel beside player two's panel, and its three slots.
+constexpr int kLevelSlotX = 926, kLevelSlotY = 356, kLevelSlotW = 220, kLevelSlotH = 34, kLevelSlotStep = 40;
 
 void step_arena(int by) {
     current_arena = wrap_index(current_arena + by, static_cast<int>(assets().images.arenas.size()));
@@ -143,14 +148,45 @@ void GameSelectionScreen::pad_steps(const input::FrameInput& in) {
     if (in.pad_pressed(PadAction::NextArena, WhichPad::Either)) step_arena(+1);
 }
 
+platform::Rectangle GameSelectionScreen::level_slot(int level) {
+    return {kLevelSlotX, kLevelSlotY + (level - 1) * kLevelSlotStep, kLevelSlotW, kLevelSlotH};
+}
+
+ScreenId GameSelectionScreen::leave_for(ScreenId next, Events& events) {
+    events.stop(SoundId::SelectionTheme);
+    is_playing = false;
+    return next;
+}
+
 ScreenId GameSelectionScreen::update(const input::FrameInput& in, Events& events) {
+    using input::Menu;
+    using input::Nav;
+    using input::PadAction;
+    using input::WhichPad;
     if (play_mode == PlayMode::Online) return update_online(in, events);
-    if (start_game_button(in) || in.pad_pressed(input::PadAction::Go, input::WhichPad::Either)) {
-        events.stop(SoundId::SelectionTheme);
-        is_playing = false;
-        return GAME_SCREEN;
-    }
+    if (start_game_button(in) || in.pad_pressed(PadAction::Go, WhichPad::Either) ||
+        in.key(input::ScreenKey::Enter))
+        return leave_for(GAME_SCREEN, events);
+    if (in.key(input::ScreenKey::Escape) || in.pad_pressed(PadAction::Home, WhichPad::Either))
+        return leave_for(HOME_SCREEN, events);
     pad_steps(in);
+    // The keyboard's arrows: left and right step player one's gun (unless a
+    // pad's D-pad, which moves the arrows too, stepped a gun already).
+    const bool pad_stepped_a_gun = in.pad_pressed(PadAction::PreviousGun, WhichPad::Either) ||
+                                   in.pad_pressed(PadAction::NextGun, WhichPad::Either);
+    if (!pad_stepped_a_gun) {
+        if (in.pressed(Nav::Left)) p1.change_weapon(Direction::LEFT);
+        if (in.pressed(Nav::Right)) p1.change_weapon(Direction::RIGHT);
+    }
+    if (play_mode == PlayMode::VersusComputer) {
+        // Up and down (keys or any pad) step the computer's level; a click
+        // on a slot picks it.
+        if (in.menu(Menu::Up)) computer_level = std::max(kEasy, computer_level - 1);
+        if (in.menu(Menu::Down)) computer_level = std::min(kHard, computer_level + 1);
+        if (in.left_button())
+            for (int level = kEasy; level <= kHard; ++level)
+                if (level_slot(level).contains(in.x, in.y)) computer_level = level;
+    }
     return GAME_SELECTION_SCREEN;
 }
 
@@ -168,9 +204,12 @@ ScreenId GameSelectionScreen::update_online(const input::FrameInput& in, Events&
     }
     if (in.pad_pressed(PadAction::PreviousArena, WhichPad::One)) step_arena(-1);
     if (in.pad_pressed(PadAction::NextArena, WhichPad::One)) step_arena(+1);
+    // Either side's Home leaves for both.
+    if (in.pad_pressed(PadAction::Home, WhichPad::Either)) {
+        ready = {false, false};
+        return leave_for(HOME_SCREEN, events);
+    }
     if (!(ready[0] && ready[1])) return GAME_SELECTION_SCREEN;
     ready = {false, false};
-    events.stop(SoundId::SelectionTheme);
-    is_playing = false;
-    return GAME_SCREEN;
+    return leave_for(GAME_SCREEN, events);
 }

@@ -42,6 +42,12 @@ public:
     // The screen's rules for two computers: each side's pad slot carries
     // that side's choices.
     ScreenId update_online(const input::FrameInput& in, Events& events);
+    // Leaves for the match or the title, the selection music stopped.
+    ScreenId leave_for(ScreenId next, Events& events);
+
+    // The computer's three levels beside player two's panel, when a person
+    // plays the computer: where each slot lies (level 1 to 3).
+    static platform::Rectangle level_slot(int level);
 
     platform::Image& py_screen;
     int width;
