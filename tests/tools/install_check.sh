@@ -32,6 +32,11 @@ for f in README.md copyright changelog.Debian.gz LICENSES/MIT.txt LICENSES/CC-BY
 done
 # From elsewhere: the launcher must find its own assets.
 (cd / && "$here/smoke_xvfb.sh" "$usr/games/fizzmoor" "$probe" "$id")
+# The launcher passes the player's arguments on, and a file named from the
+# player's folder is found there, though the game runs in its data folder.
+[ "$("$usr/games/fizzmoor" --version)" = "$("$build/fizzmoor" --version)" ]
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/tests/fizzmoor_synctest" 600 1 "$dest/short.replay" >/dev/null
+(cd "$dest" && "$usr/games/fizzmoor" --replay short.replay --check | grep -q '^replay: 600 frames, ')
 
 # Absolute folders: a debug build of the program alone is enough.
 abs=$dest/absolute
