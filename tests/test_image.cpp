@@ -12,6 +12,7 @@
 #include <random>
 
 #include "models/sprites.h"
+#include "platform/label.h"
 #include "platform/errors.h"
 #include "platform/image.h"
 #include "support.h"
@@ -416,5 +417,31 @@ TEST_F(ImageFiles, JpegIsAcceptedWhateverFollowsItsEndMarker) {
         write_file(dir.path() / "padded.jpeg", bytes + tail);
         const Image img = Image::load((dir.path() / "padded.jpeg").string());
         EXPECT_TRUE(near(img.pixel(8, 8), kBlue)) << ::testing::PrintToString(img.pixel(8, 8));
+    }
+}
+
+TEST(Labels, TextFromOutsideShowsWhatItCannotDrawAsQuestionMarks) {
+    testing_support::ensure_multimedia();
+    const platform::Font& f = platform::font("assets/fonts/PixelifySans-Regular.ttf", 24);
+    const platform::Colour white{255, 255, 255, 255};
+    struct Case {
+        std::string text;
+        std::string drawn_as;
+    } cases[] = {
+        {"192.168.1.20:24880", "192.168.1.20:24880"},
+        {"\xE6\xBC\xA2 kanji", "? kanji"},        // a Chinese character, which the font lacks
+        {"a\xFF" "b", "a?b"},                     // not UTF-8 at all
+        {"\xC3", "?"},                            // cut short
+        {"\xE0\x80\xAF", "???"},                  // an overlong "/": three stray bytes
+        {"tab\there", "tab?here"},                // a control character
+        {std::string(300, 'x'), std::string(64, 'x')},
+    };
+    for (const Case& c : cases) {
+        const platform::Image got = f.render_any(c.text, white);
+        const platform::Image want = f.render(c.drawn_as, white);
+        ASSERT_EQ(got.width(), want.width()) << c.drawn_as;
+        ASSERT_EQ(got.height(), want.height());
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << c.drawn_as;
     }
 }

@@ -106,6 +106,42 @@ Image Font::render(const std::string& text, Colour c) const {
     return label;
 }
 
+Image Font::render_any(const std::string& text, Colour c, std::size_t max_chars) const {
+    std::string drawable;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size() && count < max_chars; ++count) {
+        // One character of well-formed UTF-8, or one stray byte.
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                                   : lead >= 0xF0 && lead < 0xF5                 ? 4
+                                                                                 : 0;
+        bool ok = length > 0 && i + length <= text.size();
+        std::uint32_t ch = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (std::size_t k = 1; ok && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            ok = (next & 0xC0) == 0x80;
+            ch = (ch << 6) | (next & 0x3Fu);
+        }
+        // Printable, and not an overlong form, a surrogate or beyond Unicode.
+        ok = ok && ch >= 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0) && ch <= 0x10FFFF &&
+             !(ch >= 0xD800 && ch <= 0xDFFF) && length == (ch < 0x80 ? 1u : ch < 0x800 ? 2u : ch < 0x10000 ? 3u : 4u);
+        // A well-formed character takes its bytes whether the font draws it
+        // or not; a stray byte only itself.
+        const std::size_t taken = ok ? length : 1;
+        const std::string bytes = text.substr(i, taken);
+        if (ok && !blank_character(ch)) {
+            try {
+                prove_glyph(ch, bytes);
+            } catch (const LoadError&) {
+                ok = false;
+            }
+        }
+        drawable += ok ? bytes : "?";
+        i += taken;
+    }
+    return render(drawable, c);
+}
+
 namespace {
 std::map<std::pair<std::string, int>, std::unique_ptr<Font>>& font_cache() {
     static std::map<std::pair<std::string, int>, std::unique_ptr<Font>> cache;
@@ -123,6 +159,10 @@ const Font& font(const std::string& path, int point_size) {
 
 Image render_label(const std::string& path, int point_size, const std::string& text, Colour colour) {
     return font(path, point_size).render(text, colour);
+}
+
+Image render_text(const std::string& path, int point_size, const std::string& text, Colour colour) {
+    return font(path, point_size).render_any(text, colour);
 }
 
 }  // namespace platform

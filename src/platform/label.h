@@ -26,6 +26,11 @@ public:
     // Throws LoadError naming the font when a character of `text` has no
     // glyph, fails to draw or draws no ink, or the label as a whole has none.
     Image render(const std::string& text, Colour colour) const;
+    // Renders text that comes from outside (a key's name in the player's
+    // layout, an address typed or found on the network): every character
+    // the font cannot draw shows as '?', and the text is cut to `max_chars`
+    // characters. Never refuses.
+    Image render_any(const std::string& text, Colour colour, std::size_t max_chars = 64) const;
     const std::string& path() const { return path_; }
     int size() const { return size_; }
 
@@ -52,6 +57,8 @@ const Font& font(const std::string& path, int point_size);
 
 // Renders a label: shorthand for font(path, size).render(text, colour).
 Image render_label(const std::string& path, int point_size, const std::string& text, Colour colour);
+// Shorthand for font(path, size).render_any(text, colour).
+Image render_text(const std::string& path, int point_size, const std::string& text, Colour colour);
 
 }  // namespace platform
 
