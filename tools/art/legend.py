@@ -21,9 +21,25 @@ GO_ON = "Start"
 FACE = {"A": "#3fb84a", "B": "#e2402a", "X": "#2f8cf4", "Y": "#f2c200"}
 
 
+# The arrow keys: the font has no arrows, so their caps carry a drawn one,
+# pointing this many degrees clockwise from the right.
+ARROWS = {"right": 0, "down": 90, "left": 180, "up": 270}
+
+
 def key_width(label, h):
-    """A key cap is square for one letter and grows for a word."""
+    """A key cap is square for one letter or an arrow and grows for a word."""
+    if label in ARROWS:
+        return h
     return max(h, text_width(label, _label_size(h), "regular") + h * 0.55)
+
+
+def _arrow(cx, cy, h, degrees):
+    """A short arrow in ink, centred on (cx, cy), as printed on an arrow key."""
+    s = h / 24.0
+    return ('<path d="M %s,0 L %s,0 M %s,%s L %s,0 L %s,%s" transform="translate(%s %s) rotate(%d)" fill="none" '
+            'stroke="%s" stroke-width="%s" stroke-linecap="round" stroke-linejoin="round"/>'
+            % (f(-6 * s), f(6 * s), f(1 * s), f(-5.5 * s), f(6.5 * s), f(1 * s), f(5.5 * s),
+               f(cx), f(cy), degrees, INK, f(2.6 * s)))
 
 
 def _label_size(h):
@@ -53,6 +69,8 @@ def key(x, y, label, h, kind="key"):
            % (f(x + 1), f(y + 1), f(w - 2), f(h - 2), f(rx), face, INK)
            + '<path d="M %s,%s L %s,%s" stroke="%s" stroke-width="1.5" stroke-linecap="round" opacity="0.7"/>'
            % (f(x + rx), f(y + 3), f(x + w - rx), f(y + 3), rim))
+    if label in ARROWS:
+        return svg + _arrow(cx, cy + 0.5, h, ARROWS[label]), [], w
     return svg, [Word(label, cx, cy + 0.5, size, ink, font="regular", anchor="centre")], w
 
 

@@ -118,6 +118,14 @@ def make_arrows(tmp):
                  extra=["-filter", "point", "-resize", "640x360!"])
 
 
+def make_hints(tmp):
+    png = os.path.join(tmp, "menu_hints_title.png")
+    svg, words = title.menu_hints()
+    render_svg(svg, title.HINTS_W, title.HINTS_H, png, tmp)
+    paint_words(png, png, words)
+    save_png(png, os.path.join(IMAGES, "menu_hints_title.png"))
+
+
 TARGETS = {
     "bubbles": make_bubbles,
     "guns": make_guns,
@@ -127,6 +135,7 @@ TARGETS = {
     "icons": make_icons,
     "space": make_space,
     "arrows": make_arrows,
+    "hints": make_hints,
 }
 
 
