@@ -97,10 +97,11 @@ def icon_svg():
     return svg_doc(256, 256, b, defs)
 
 
-def selection_labels():
+def selection_labels(p2_name=None):
     """Marks on the selection backdrop (640x360, shown doubled): a framed
     side for each player around the gun selector the game draws there,
     with how to change it, and how to change the arena and start.
+    p2_name replaces "PLAYER 2" (the computer's patch of the backdrop).
     Cells the game draws, in backdrop pixels (window pixels halved): player
     one's gun selector x 68..219, y 56..144; player two's x 369..519;
     the arena selector x 213..389, y 152..240; "Start Game" y 280..305.
@@ -114,7 +115,8 @@ def selection_labels():
                                         p["colour"]))
         svg += ('<rect x="%s" y="%s" width="%s" height="%s" fill="none" stroke="%s" stroke-width="1"/>'
                 % (f(x0 - 1.5), f(y0 - 1.5), f(x1 - x0 + 3), f(y1 - y0 + 3), INK))
-        words.append(Word(p["name"], cx, 18, 22, p["colour"], font="regular", outline=(INK, 3), anchor="centre"))
+        name = p2_name if (p2_name and p is legend.P2) else p["name"]
+        words.append(Word(name, cx, 18, 22, p["colour"], font="regular", outline=(INK, 3), anchor="centre"))
         small += [("click a small gun to change", cx, 31), ("pad: D-pad left / right", cx, 42)]
     words.append(Word("VS", 294, 92, 33, "#ffd23f", outline=(INK, 4), anchor="centre"))
     small += [("click an arrow to change the arena", 301, 245), ("pad: LB / RB", 301, 256),
