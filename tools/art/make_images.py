@@ -211,6 +211,21 @@ def make_computer(tmp):
     assert _union(changes) == COMPUTER_PLATES, "the plates changed at %s, not %s" % (changes, COMPUTER_PLATES)
     for src, dst in cuts:
         _cut(src, COMPUTER_PLATES, dst)
+    make_level_panel(tmp)
+
+
+def make_level_panel(tmp):
+    w, h = panels.LEVEL_W // 2, panels.LEVEL_H // 2
+    svg, words, small = panels.level_panel()
+    frame = os.path.join(tmp, "level_frame.png")
+    render_svg(svg_doc(w, h, svg), w, h, frame, tmp)
+    lines = os.path.join(tmp, "level_lines.pam")
+    write_pam(lines, w, h, pixelfont.layer(w, h, small, hexrgb("#f2ecff"), hexrgb(INK)))
+    png = os.path.join(tmp, "level_panel.png")
+    # doubled pixel for pixel, as the game shows the backdrop, then the words at full size
+    run([CONVERT, frame, lines, "-composite", "-sample", "200%", png])
+    paint_words(png, png, words, crisp=True)
+    save_png(png, os.path.join(IMAGES, "level_panel.png"))
 
 
 def make_arrows(tmp):

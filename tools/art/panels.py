@@ -2,6 +2,7 @@
 from common import INK, f, lin_grad, mix, rad_grad, rng, svg_doc, Word
 import bubbles
 import legend
+import pixelfont
 
 PW, PH = 640, 360
 
@@ -121,4 +122,60 @@ def selection_labels(p2_name=None):
     words.append(Word("VS", 294, 92, 33, "#ffd23f", outline=(INK, 4), anchor="centre"))
     small += [("click an arrow to change the arena", 301, 245), ("pad: LB / RB", 301, 256),
               ("pad: Start", 301, 311)]
+    return ('<g shape-rendering="crispEdges">%s</g>' % svg), words, small
+
+
+# The computer's level, chosen on the selection screen: a panel in player
+# two's orange, drawn 1:1 at window (856, 316), 360x180. It is drawn at the
+# backdrop's scale (half the window's) and doubled, so its pixels match the
+# backdrop's. The game outlines the chosen slot in yellow, 3 pixels inside
+# the slot's rectangle.
+LEVEL_AT = (856, 316)
+LEVEL_W, LEVEL_H = 360, 180
+LEVEL_SLOTS = ((926, 356), (926, 396), (926, 436))     # window pixels, each 220x34
+LEVEL_SLOT_W, LEVEL_SLOT_H = 220, 34
+LEVEL_WORDS = ("EASY", "NORMAL", "HARD")
+LEVEL_HINT = "UP/DOWN OR D-PAD, OR CLICK"
+
+
+def level_panel():
+    """Returns (svg at half size, words at full size, small lines for
+    pixelfont at half size as (text, centre x, top y)). The frame is the
+    one around each player's side of the backdrop; the title is set into
+    its top edge and the hint into its bottom edge."""
+    W = LEVEL_W // 2
+    p = legend.P2
+    x0, x1, y0, y1 = 2, W - 2, 10, 84         # the orange line's middle, in backdrop pixels
+    cx = W / 2.0
+    title = Word("COMPUTER LEVEL", LEVEL_W / 2.0, 2 * y0, 33, p["colour"], font="regular", outline=(INK, 5),
+                 anchor="centre")
+    top_gap, bottom_gap = title.width / 2.0 + 8, pixelfont.width(LEVEL_HINT) + 8
+
+    def ring(d, colour, width):
+        # the frame's outline pushed d outwards, open where the words are set into it
+        left, right, top, bottom = x0 - d, x1 + d, y0 - d, y1 + d
+        return ('<path d="M %s,%s L %s,%s L %s,%s L %s,%s M %s,%s L %s,%s L %s,%s L %s,%s" fill="none" '
+                'stroke="%s" stroke-width="%s"/>'
+                % (f(cx - top_gap / 2.0), f(top), f(left), f(top), f(left), f(bottom), f(cx - bottom_gap / 2.0),
+                   f(bottom), f(cx + bottom_gap / 2.0), f(bottom), f(right), f(bottom), f(right), f(top),
+                   f(cx + top_gap / 2.0), f(top), colour, f(width)))
+    svg = ('<rect x="%s" y="%s" width="%s" height="%s" fill="%s" fill-opacity="0.72"/>'
+           % (f(x0), f(y0), f(x1 - x0), f(y1 - y0), mix(p["dark"], "#000000", 0.7)))
+    svg += ring(1.5, INK, 1) + ring(0, p["colour"], 2)
+    words = [title]
+    sx, sy = LEVEL_AT
+    for i, ((wx, wy), word) in enumerate(zip(LEVEL_SLOTS, LEVEL_WORDS)):
+        x, y = (wx - sx) // 2, (wy - sy) // 2
+        w, h = LEVEL_SLOT_W // 2, LEVEL_SLOT_H // 2
+        assert 2 * x == wx - sx and 2 * y == wy - sy and y0 < y and y + h < y1, "slots lie on the backdrop's pixels"
+        svg += ('<rect x="%s" y="%s" width="%d" height="%d" fill="%s" fill-opacity="0.9" stroke="%s" '
+                'stroke-width="1"/>' % (f(x + 0.5), f(y + 0.5), w - 1, h - 1, mix(p["dark"], "#000000", 0.55),
+                                        p["dark"]))
+        # one to three pips: how hard
+        for k in range(3):
+            svg += ('<rect x="%d" y="%d" width="3" height="3" fill="%s"/>'
+                    % (x + 6 + 5 * k, y + 7, p["colour"] if k <= i else mix(p["dark"], "#000000", 0.3)))
+        words.append(Word(word, wx - sx + LEVEL_SLOT_W / 2.0, wy - sy + LEVEL_SLOT_H / 2.0, 22, "#f2ecff",
+                          font="regular", anchor="centre"))
+    small = [(LEVEL_HINT, cx, y1 - 3)]
     return ('<g shape-rendering="crispEdges">%s</g>' % svg), words, small
