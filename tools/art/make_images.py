@@ -239,11 +239,29 @@ def make_arrows(tmp):
 
 
 def make_hints(tmp):
+    make_selection_keys(tmp)
+    make_demo_banner(tmp)
     png = os.path.join(tmp, "menu_hints_title.png")
     svg, words = title.menu_hints()
     render_svg(svg, title.HINTS_W, title.HINTS_H, png, tmp)
     paint_words(png, png, words)
     save_png(png, os.path.join(IMAGES, "menu_hints_title.png"))
+
+
+def make_selection_keys(tmp):
+    png = os.path.join(tmp, "selection_keys.png")
+    svg, words, w = panels.selection_keys()
+    render_svg(svg, w, panels.SELECTION_KEYS_H, png, tmp)
+    paint_words(png, png, words)
+    save_png(png, os.path.join(IMAGES, "selection_keys.png"))
+
+
+def make_demo_banner(tmp):
+    png = os.path.join(tmp, "demo_banner.png")
+    svg, words, w = panels.demo_banner()
+    render_svg(svg, w, panels.DEMO_H, png, tmp)
+    paint_words(png, png, words)
+    save_png(png, os.path.join(IMAGES, "demo_banner.png"))
 
 
 TARGETS = {

@@ -1,5 +1,7 @@
 """Pause panel and app icon."""
-from common import INK, f, lin_grad, mix, rad_grad, rng, svg_doc, Word
+import math
+
+from common import INK, f, lin_grad, mix, rad_grad, rng, svg_doc, text_width, Word
 import bubbles
 import legend
 import pixelfont
@@ -179,3 +181,49 @@ def level_panel():
                           font="regular", anchor="centre"))
     small = [(LEVEL_HINT, cx, y1 - 3)]
     return ('<g shape-rendering="crispEdges">%s</g>' % svg), words, small
+
+
+# The selection screen's keys, drawn by the game centred across the window
+# with its top at y 648: under "PAD: START" (backdrop y 311..317, window
+# 622..636) and clear of the ringed planet (window x 972 and right).
+SELECTION_KEYS_TOP, SELECTION_KEYS_H = 648, 24
+
+
+def selection_keys():
+    """Returns (svg document, words, width)."""
+    items = [("key", "left"), ("key", "right"), ("word", "player 1's gun"), ("space", 16),
+             ("key", "Enter"), ("word", "start"), ("space", 16),
+             ("key", "Esc"), ("word", "or"), ("pad", "B"), ("word", "back")]
+    svg, words, w = legend.strip(items, None, SELECTION_KEYS_H, 20, 18, pad=14)
+    left = (1280 - w) // 2
+    assert SELECTION_KEYS_TOP >= 2 * 318 + 4 and left + w <= 960, "clear of PAD: START and of the ringed planet"
+    return svg, words, w
+
+
+# The demo's banner: two computers play each other behind the title until
+# someone presses a key or button. Drawn centred across the window with its
+# top at y 668, over the arena's field.
+DEMO_TEXT = ("DEMO", "- PRESS ANY KEY OR BUTTON TO PLAY")
+DEMO_H, DEMO_TOP = 40, 668
+
+
+def demo_banner():
+    """A small card like the pause card's: ink rim, night-purple face, gold
+    line. Returns (svg document, words, width)."""
+    size, pad = 22, 22
+    # ImageMagick drops a line's leading space, so the second part starts
+    # a space's width after the first
+    lead = text_width(DEMO_TEXT[0], size) + text_width("A A", size) - text_width("AA", size)
+    w = int(math.ceil(text_width(" ".join(DEMO_TEXT), size) + 2 * pad))
+    h = DEMO_H
+    defs = lin_grad("dbg", [(0, "#3b2590"), (0.55, "#2a1a68"), (1, "#170f3c")])
+    defs += lin_grad("dgold", [(0, "#fff08a"), (0.5, "#ffc23a"), (1, "#e08a12")])
+    svg = ('<rect x="0" y="0" width="%d" height="%d" rx="12" fill="%s"/>' % (w, h, INK)
+           + '<rect x="2" y="2" width="%d" height="%d" rx="10" fill="url(#dbg)"/>' % (w - 4, h - 4)
+           + '<rect x="5.5" y="5.5" width="%d" height="%d" rx="7" fill="none" stroke="url(#dgold)" stroke-width="2"/>'
+           % (w - 11, h - 11))
+    left, cy = pad, h / 2.0
+    words = [Word(DEMO_TEXT[0], left, cy, size, "#ffd23f", outline=(INK, 4)),
+             Word(DEMO_TEXT[1], left + lead, cy, size, "#ffffff", outline=(INK, 4))]
+    assert DEMO_TOP + h <= 720 - 8 and w <= 480, "the banner fits the bottom of the window"
+    return svg_doc(w, h, svg, defs), words, w

@@ -217,16 +217,11 @@ HINTS_W, HINTS_H, HINTS_TOP = MENU_RIGHT - MENU_LEFT, 26, 460
 
 def menu_hints():
     """How to use the title menu, in one line of key caps and pad buttons on
-    a soft dark band, as wide as the row of buttons above it and between
+    a soft dark band, in a strip as wide as the row of buttons above it, between
     them and "Press Space to Start!" (drawn at (130, 490))."""
     assert MENU_BOTTOM <= HINTS_TOP and HINTS_TOP + HINTS_H <= 490, "the hints must sit between menu and prompt"
     items = [("key", "left"), ("key", "right"), ("word", "or"), ("pad", "D-pad"), ("word", "choose"),
              ("space", 26), ("key", "Enter"), ("word", "or"), ("pad", "A"), ("word", "go"),
              ("space", 26), ("key", "Space"), ("word", "local duel")]
-    h = 22
-    keys, words, w = legend.row(items, HINTS_W / 2.0, 1, h, 18, "#f2ecff", anchor="centre")
-    pad = 18
-    assert w + 2 * pad <= HINTS_W, "the hints must fit under the buttons"
-    svg = ('<rect x="%s" y="0" width="%s" height="%d" rx="%d" fill="#0c0720" opacity="0.62"/>'
-           % (f((HINTS_W - w) / 2.0 - pad), f(w + 2 * pad), HINTS_H, HINTS_H // 2))
-    return svg_doc(HINTS_W, HINTS_H, svg + keys), words
+    svg, words, _ = legend.strip(items, HINTS_W, HINTS_H, 22, 18)
+    return svg, words
