@@ -264,6 +264,13 @@ def make_demo_banner(tmp):
     save_png(png, os.path.join(IMAGES, "demo_banner.png"))
 
 
+def make_net(tmp):
+    png = os.path.join(tmp, "net_quality.png")
+    w = panels.NET_W * len(panels.NET_LEVELS)
+    render_svg(panels.net_quality(), w, panels.NET_H, png, tmp)
+    save_png(png, os.path.join(IMAGES, "net_quality.png"))
+
+
 TARGETS = {
     "bubbles": make_bubbles,
     "guns": make_guns,
@@ -275,6 +282,7 @@ TARGETS = {
     "arrows": make_arrows,
     "hints": make_hints,
     "computer": make_computer,
+    "net": make_net,
 }
 
 

@@ -227,3 +227,37 @@ def demo_banner():
              Word(DEMO_TEXT[1], left + lead, cy, size, "#ffffff", outline=(INK, 4))]
     assert DEMO_TOP + h <= 720 - 8 and w <= 480, "the banner fits the bottom of the window"
     return svg_doc(w, h, svg, defs), words, w
+
+
+# The connection's quality in a match played online: a sheet of four 40x32
+# frames side by side (good, fair, poor, lost); the game draws one at
+# window (1228, 680) with the round trip time in small text to its left.
+NET_W, NET_H = 40, 32
+NET_LEVELS = (("good", 3, "#3fb84a"), ("fair", 2, "#f2c200"), ("poor", 1, "#e2402a"), ("lost", 0, "#8a84a0"))
+
+
+def net_quality():
+    """Returns the svg document of the whole sheet: in each frame three bars
+    rising to the right on a soft dark plate, as many lit as the link is
+    good; a lost link has grey bars and a red cross."""
+    svg = ""
+    for i, (_, lit, colour) in enumerate(NET_LEVELS):
+        ox = i * NET_W
+        svg += ('<rect x="%s" y="2" width="%s" height="%s" rx="8" fill="#0c0720" opacity="0.62"/>'
+                % (f(ox + 2), f(NET_W - 4), f(NET_H - 4)))
+        for k, bar_h in enumerate((8, 13, 18)):
+            x, y = ox + 8 + k * 9, 25 - bar_h
+            on = lit == 0 or k < lit
+            face = colour if on else "#4b3f8c"
+            svg += ('<rect x="%s" y="%s" width="6" height="%s" rx="1.5" fill="%s" stroke="%s" stroke-width="1.5"/>'
+                    % (f(x), f(y), f(bar_h), face, INK))
+            if on:
+                svg += ('<path d="M %s,%s L %s,%s" stroke="#ffffff" stroke-width="1.2" opacity="0.55" '
+                        'stroke-linecap="round"/>' % (f(x + 2), f(y + 2), f(x + 2), f(y + bar_h - 2)))
+        if lit == 0:
+            cx, cy, r = ox + 27, 11, 5.5
+            cross = 'M %s,%s L %s,%s M %s,%s L %s,%s' % (f(cx - r), f(cy - r), f(cx + r), f(cy + r),
+                                                        f(cx - r), f(cy + r), f(cx + r), f(cy - r))
+            svg += ('<path d="%s" stroke="%s" stroke-width="6" stroke-linecap="round"/>'
+                    '<path d="%s" stroke="#e2402a" stroke-width="3" stroke-linecap="round"/>' % (cross, INK, cross))
+    return svg_doc(NET_W * len(NET_LEVELS), NET_H, svg)
