@@ -20,6 +20,7 @@ import title  # noqa: E402
 import panels  # noqa: E402
 import pixelart  # noqa: E402
 import pixelfont  # noqa: E402
+import menus  # noqa: E402
 
 
 def make_bubbles(tmp):
@@ -271,6 +272,15 @@ def make_net(tmp):
     save_png(png, os.path.join(IMAGES, "net_quality.png"))
 
 
+def make_menus(tmp):
+    for name, fn in (("options_backdrop", menus.options), ("online_backdrop", menus.online)):
+        png = os.path.join(tmp, name + ".png")
+        svg, words = fn()
+        render_svg(svg, menus.W, menus.H, png, tmp)
+        paint_words(png, png, words)
+        save_jpeg(png, os.path.join(IMAGES, name + ".jpeg"), quality=ARENA_QUALITY)
+
+
 TARGETS = {
     "bubbles": make_bubbles,
     "guns": make_guns,
@@ -283,6 +293,7 @@ TARGETS = {
     "hints": make_hints,
     "computer": make_computer,
     "net": make_net,
+    "menus": make_menus,
 }
 
 
