@@ -3,8 +3,6 @@ the moor, and on it a large card framed like the pause card, with the
 screen's title set into the frame's top edge and its keys into the bottom
 edge. The game draws the rows, menus and values on the card, so the card's
 middle stays a calm, gently shaded colour."""
-import math
-
 from common import INK, f, lin_grad, rng, svg_doc, Word
 import bubbles
 import legend
