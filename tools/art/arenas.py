@@ -23,7 +23,7 @@ ROUNDS_P1, POINTS_P1, POINTS_P2, ROUNDS_P2 = 45, 555, 680, 1180
 LABEL_GAP = 10     # between a digit's picture and its label
 
 
-def _clear_of_digits(x0, y0, x1, y1):
+def clear_of_digits(x0, y0, x1, y1):
     """True when the rectangle (x0..x1, y0..y1) meets no digit picture."""
     return all(x1 <= left or x0 >= left + DIGIT_W or y1 <= DIGIT_TOP or y0 >= DIGIT_BOTTOM
                for left in (ROUNDS_P1, POINTS_P1, POINTS_P2, ROUNDS_P2))
@@ -42,9 +42,11 @@ def _vignette(gid, strength=0.35):
     return defs, body
 
 
-def score_labels():
+def score_labels(p2_name=None):
     """Name plates beside the four score digits, never under one: a plate
-    points at its digit and says whose it is and what it counts."""
+    points at its digit and says whose it is and what it counts. p2_name
+    replaces "PLAYER 2" on player two's plates (the computer's patch); the
+    plates keep their size, so only the name changes."""
     svg, words = "", []
     top, h, size = 40, 60, 22
     plates = ((legend.P1, "ROUNDS WON", ROUNDS_P1 + DIGIT_W + LABEL_GAP, "left"),
@@ -53,9 +55,11 @@ def score_labels():
               (legend.P2, "ROUNDS WON", ROUNDS_P2 - LABEL_GAP, "right"))
     for player, what, edge, side in plates:
         w = max(text_width(player["name"], size, "regular"), text_width(what, size)) + 36
+        name = p2_name if (p2_name and player is legend.P2) else player["name"]
+        assert text_width(name, size, "regular") + 36 <= w, "the name must fit the plate"
         x = edge if side == "left" else edge - w
         tip = edge - 7 if side == "left" else edge + 7      # the pointer towards the digit
-        assert _clear_of_digits(min(x, tip), top, max(x + w, tip), top + h), what
+        assert clear_of_digits(min(x, tip), top, max(x + w, tip), top + h), what
         cy = top + h / 2.0
         svg += ('<path d="M %s,%s L %s,%s L %s,%s Z" fill="%s"/>'
                 % (f(edge), f(cy - 9), f(tip), f(cy), f(edge), f(cy + 9), INK))
@@ -65,26 +69,26 @@ def score_labels():
                 % (f(x + 4 if side == "left" else x + w - 10), f(top + 6), f(h - 12), player["colour"]))
         cx = x + w / 2.0 + (3 if side == "left" else -3)     # clear of the colour stripe
         # the regular weight keeps the "2" open (see legend.tag)
-        words.append(Word(player["name"], cx, top + 18, size, player["dark"], font="regular", anchor="centre"))
+        words.append(Word(name, cx, top + 18, size, player["dark"], font="regular", anchor="centre"))
         words.append(Word(what, cx, top + 42, size, INK, anchor="centre"))
     # "P pause", small, in the gap between the two round scores and below
     # their ink, clear of both digit pictures
     gap_l, gap_r = POINTS_P1 + DIGIT_W, POINTS_P2
     s, ws, w = legend.row([("key", "P"), ("word", "PAUSE")], (gap_l + gap_r) / 2.0, 106, 18, 11, INK,
                           gap=3, anchor="centre")
-    assert _clear_of_digits((gap_l + gap_r - w) / 2.0 - 4, 103, (gap_l + gap_r + w) / 2.0 + 4, 128), "P pause"
+    assert clear_of_digits((gap_l + gap_r - w) / 2.0 - 4, 103, (gap_l + gap_r + w) / 2.0 + 4, 128), "P pause"
     svg += ('<rect x="%s" y="103" width="%s" height="25" rx="6" fill="#ffffff" fill-opacity="0.84" '
             'stroke="%s" stroke-width="1.5"/>' % (f((gap_l + gap_r - w) / 2.0 - 4), f(w + 8), INK))
     return svg + s, words + ws
 
 
-def _with_labels(body, defs):
-    svg, words = score_labels()
+def _with_labels(body, defs, p2_name=None):
+    svg, words = score_labels(p2_name)
     return svg_doc(W, H, body + svg, defs), words
 
 
 # ---------------------------------------------------------------------------
-def plain():
+def plain(p2_name=None):
     defs = ""
     b = ""
     defs += lin_grad("floor", [(0, "#d9e3f2"), (1, "#b7c6df")])
@@ -138,11 +142,11 @@ def plain():
     d, s = _band_shadow("bsh")
     defs += d
     b += s
-    return _with_labels(b, defs)
+    return _with_labels(b, defs, p2_name)
 
 
 # ---------------------------------------------------------------------------
-def grass():
+def grass(p2_name=None):
     defs = ""
     b = ""
     r = rng(11)
@@ -229,7 +233,7 @@ def grass():
     d, s = _band_shadow("bsh")
     defs += d
     b += s.replace('y="%d"' % TOP, 'y="%d"' % (TOP + 10))
-    return _with_labels(b, defs)
+    return _with_labels(b, defs, p2_name)
 
 
 # ---------------------------------------------------------------------------
@@ -260,7 +264,7 @@ def _crack(r, x, y, angle, length, step=18):
     return p
 
 
-def fire():
+def fire(p2_name=None):
     defs = ""
     b = ""
     r = rng(23)
@@ -335,4 +339,4 @@ def fire():
     d, s = _band_shadow("bsh")
     defs += d
     b += s.replace('y="%d"' % TOP, 'y="%d"' % (TOP + 10))
-    return _with_labels(b, defs)
+    return _with_labels(b, defs, p2_name)

@@ -1,6 +1,8 @@
 """The game's controls as pictures: key caps, pad buttons and player tags,
 laid out in rows. The title legend, the pause card and the selection
 backdrop all draw from the one table below, so they always agree."""
+import math
+
 from common import INK, f, Word, text_width
 
 # Player one is blue and stands left, player two orange and stands right.
@@ -14,6 +16,9 @@ MATCH = [
     ("fire", "Hold, let go: fire", ("W",), ("I",), ("A",)),
     ("element", "Next element", ("S",), ("K",), ("X",)),
 ]
+# Words between the caps, on a dark band.
+WORDS = "#f2ecff"
+
 # The pad's "go on" button everywhere: start, pause, resume, next round, start game, restart.
 GO_ON = "Start"
 
@@ -21,14 +26,30 @@ GO_ON = "Start"
 FACE = {"A": "#3fb84a", "B": "#e2402a", "X": "#2f8cf4", "Y": "#f2c200"}
 
 
+# The arrow keys: the font has no arrows, so their caps carry a drawn one,
+# pointing this many degrees clockwise from the right.
+ARROWS = {"right": 0, "down": 90, "left": 180, "up": 270}
+
+
 def key_width(label, h):
-    """A key cap is square for one letter and grows for a word."""
+    """A key cap is square for one letter or an arrow and grows for a word."""
+    if label in ARROWS:
+        return h
     return max(h, text_width(label, _label_size(h), "regular") + h * 0.55)
+
+
+def _arrow(cx, cy, h, degrees):
+    """A short arrow in ink, centred on (cx, cy), as printed on an arrow key."""
+    s = h / 24.0
+    return ('<path d="M %s,0 L %s,0 M %s,%s L %s,0 L %s,%s" transform="translate(%s %s) rotate(%d)" fill="none" '
+            'stroke="%s" stroke-width="%s" stroke-linecap="round" stroke-linejoin="round"/>'
+            % (f(-6 * s), f(6 * s), f(1 * s), f(-5.5 * s), f(6.5 * s), f(1 * s), f(5.5 * s),
+               f(cx), f(cy), degrees, INK, f(2.6 * s)))
 
 
 def _label_size(h):
     """Pixelify Sans is drawn on a grid of 0.091 em: 22 px gives whole 2-pixel cells."""
-    return 22 if h >= 28 else (18 if h >= 22 else 11)
+    return 22 if h >= 28 else (18 if h >= 20 else 11)
 
 
 def key(x, y, label, h, kind="key"):
@@ -53,6 +74,8 @@ def key(x, y, label, h, kind="key"):
            % (f(x + 1), f(y + 1), f(w - 2), f(h - 2), f(rx), face, INK)
            + '<path d="M %s,%s L %s,%s" stroke="%s" stroke-width="1.5" stroke-linecap="round" opacity="0.7"/>'
            % (f(x + rx), f(y + 3), f(x + w - rx), f(y + 3), rim))
+    if label in ARROWS:
+        return svg + _arrow(cx, cy + 0.5, h, ARROWS[label]), [], w
     return svg, [Word(label, cx, cy + 0.5, size, ink, font="regular", anchor="centre")], w
 
 
@@ -106,3 +129,18 @@ def row(items, x, y, h, word_size, word_fill, gap=None, anchor="left"):
 def keys_then_word(keys, word, kind="key"):
     """[A][D] move: the keys of one action followed by its word."""
     return [(kind, k) for k in keys] + [("word", word), ("space", 8)]
+
+
+def strip(items, width, height, h, word_size, pad=18, band="#0c0720", opacity=0.62):
+    """One line of items (as for row) centred on a soft dark band with
+    round ends, in a transparent picture width x height; width None makes
+    the picture as wide as the band. Returns (svg document, words, width)."""
+    from common import svg_doc
+    y = (height - h - 3) // 2 + 1        # the caps' shadow hangs 3 pixels below
+    content = row(items, 0, y, h, word_size, WORDS)[2]
+    width = width or int(math.ceil(content + 2 * pad))
+    assert content + 2 * pad <= width, "the line must fit its band"
+    svg, words, _ = row(items, width / 2.0, y, h, word_size, WORDS, anchor="centre")
+    back = ('<rect x="%s" y="0" width="%s" height="%d" rx="%d" fill="%s" opacity="%s"/>'
+            % (f((width - content) / 2.0 - pad), f(content + 2 * pad), height, height // 2, band, f(opacity)))
+    return svg_doc(width, height, back + svg), words, width

@@ -103,12 +103,25 @@ def wordmark(word="Fizzmoor", cap=192, gap=0.3, cx=640, top=98):
     return defs, b
 
 
+# The night sky over the moor, top to bottom; the menus' backdrops share it.
+SKY = [(0, "#1a1246"), (0.35, "#3a2486"), (0.62, "#8a3fa8"), (0.78, "#e0709a"), (1, "#ffb38a")]
+
+
+def hill(base, amp, seed, colour, step=40):
+    """A rolling line of moor from height base down to the bottom edge."""
+    rr = rng(seed)
+    p = []
+    ph = rr.uniform(0, 6)
+    for x in range(-40, W + 81, step):
+        p.append((x, base + amp * math.sin(x / 210.0 + ph) + amp * 0.4 * math.sin(x / 77.0 + ph * 2)))
+    return '<path d="M -40,%d L %s L %d,%d Z" fill="%s"/>' % (H, pts(p), W + 80, H, colour)
+
+
 def build():
     r = rng(5)
     defs = ""
     b = ""
-    defs += lin_grad("tsky", [(0, "#1a1246"), (0.35, "#3a2486"), (0.62, "#8a3fa8"), (0.78, "#e0709a"),
-                              (1, "#ffb38a")], y2=1)
+    defs += lin_grad("tsky", SKY, y2=1)
     defs += blur_filter("haze", 10, 0.3)
     b += '<rect width="%d" height="%d" fill="url(#tsky)"/>' % (W, H)
     # stars
@@ -130,13 +143,6 @@ def build():
               'stroke-width="4" stroke-linecap="round"/>'
               % (f(x - rr * 0.6), f(y - rr * 0.1), f(rr * 0.6), f(rr * 0.6), f(x - rr * 0.1), f(y - rr * 0.6)))
     # moor hills, far to near
-    def hill(base, amp, seed, colour, step=40):
-        rr = rng(seed)
-        p = []
-        ph = rr.uniform(0, 6)
-        for x in range(-40, W + 81, step):
-            p.append((x, base + amp * math.sin(x / 210.0 + ph) + amp * 0.4 * math.sin(x / 77.0 + ph * 2)))
-        return '<path d="M -40,%d L %s L %d,%d Z" fill="%s"/>' % (H, pts(p), W + 80, H, colour)
     b += hill(420, 18, 1, "#6b3a8e")
     b += hill(452, 14, 2, "#4a2a78")
     b += hill(478, 10, 3, "#2c1b56")
@@ -206,4 +212,22 @@ def controls_legend():
                ("space", 18), ("key", "N"), ("word", "resume / next round"), ("space", 18),
                ("word", "mouse: pick guns and arena")]
     add(screens, W / 2.0, top + 2 * step, "centre")
+    return svg, words
+
+
+# The title menu's four buttons, drawn by the game: 190x44 each at x 242,
+# 444, 646 and 848, y 410; the strip below them teaches how to use them.
+MENU_LEFT, MENU_RIGHT, MENU_BOTTOM = 242, 848 + 190, 410 + 44
+HINTS_W, HINTS_H, HINTS_TOP = MENU_RIGHT - MENU_LEFT, 26, 460
+
+
+def menu_hints():
+    """How to use the title menu, in one line of key caps and pad buttons on
+    a soft dark band, in a strip as wide as the row of buttons above it, between
+    them and "Press Space to Start!" (drawn at (130, 490))."""
+    assert MENU_BOTTOM <= HINTS_TOP and HINTS_TOP + HINTS_H <= 490, "the hints must sit between menu and prompt"
+    items = [("key", "left"), ("key", "right"), ("word", "or"), ("pad", "D-pad"), ("word", "choose"),
+             ("space", 26), ("key", "Enter"), ("word", "or"), ("pad", "A"), ("word", "go"),
+             ("space", 26), ("key", "Space"), ("word", "local duel")]
+    svg, words, _ = legend.strip(items, HINTS_W, HINTS_H, 22, 18)
     return svg, words
