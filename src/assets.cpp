@@ -122,6 +122,17 @@ MultimediaReady::MultimediaReady() {
         picture("gameselection_space.jpeg", kHalfWidth, kHalfHeight),
         picture("selectionarrow_left.png", kHalfWidth, kHalfHeight),
         picture("selectionarrow_right.png", kHalfWidth, kHalfHeight),
+        picture("menu_hints_title.png", 796, 26),
+        picture("selection_keys.png", 525, 24),
+        picture("selection_computer.png", 224, 48),
+        picture("level_panel.png", 360, 180),
+        picture("computer_plates_plain.png", 336, 24),
+        picture("computer_plates_grass.png", 336, 24),
+        picture("computer_plates_fire.png", 336, 24),
+        picture("demo_banner.png", 466, 40),
+        picture("net_quality.png", 160, 32),
+        picture("options_backdrop.jpeg", SCREEN_WIDTH, SCREEN_HEIGHT),
+        picture("online_backdrop.jpeg", SCREEN_WIDTH, SCREEN_HEIGHT),
     });
 }
 
@@ -145,7 +156,16 @@ Images::Images(detail::PictureDecoder& d)
       game_selection_background(d.take_one(12)),
       arenas{std::cref(arena_background), std::cref(grass_arena_background), std::cref(fire_arena_background)},
       left_arrow(d.take_one(13)),
-      right_arrow(d.take_one(14)) {}
+      right_arrow(d.take_one(14)),
+      menu_hints_title(d.take_one(15)),
+      selection_keys(d.take_one(16)),
+      selection_computer(d.take_one(17)),
+      level_panel(d.take_one(18)),
+      computer_plates{d.take_one(19), d.take_one(20), d.take_one(21)},
+      demo_banner(d.take_one(22)),
+      net_quality(d.take_one(23)),
+      options_backdrop(d.take_one(24)),
+      online_backdrop(d.take_one(25)) {}
 
 Assets::Assets() : images(*decoder) {
     // The pictures are all in; the workers have nothing left to do.

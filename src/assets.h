@@ -71,6 +71,17 @@ struct Images {
     std::array<std::reference_wrapper<const platform::Image>, 3> arenas;
     platform::Image left_arrow;
     platform::Image right_arrow;
+    // The screens around play, drawn 1:1 where each says.
+    platform::Image menu_hints_title;
+    platform::Image selection_keys;
+    platform::Image selection_computer;
+    platform::Image level_panel;
+    // COMPUTER on player two's name plates, for each arena in the order of `arenas`.
+    std::array<platform::Image, 3> computer_plates;
+    platform::Image demo_banner;
+    platform::Image net_quality;
+    platform::Image options_backdrop;
+    platform::Image online_backdrop;
 };
 
 namespace detail {

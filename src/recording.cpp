@@ -42,7 +42,11 @@ MatchKeeper::MatchKeeper(std::string folder, std::string why_not)
 
 void MatchKeeper::before_frame(const Fizzmoor& game, const input::FrameInput& in, double dt) {
     frame_ = {in, dt};
-    if (!recording_ && game.current_screen_id() == GAME_SELECTION_SCREEN) pending_ = replay_from(game);
+    if (!recording_ && game.current_screen_id() == GAME_SELECTION_SCREEN) {
+        pending_ = replay_from(game);
+        pending_.computer_level = computer_level_;
+        pending_.seed = seed_;
+    }
 }
 
 std::optional<std::string> MatchKeeper::after_frame(const Fizzmoor& game, const Events& events) {

@@ -39,6 +39,12 @@ class MatchKeeper {
 public:
     // `folder` is where they go; "" when there is none, `why_not` saying why.
     MatchKeeper(std::string folder, std::string why_not = "");
+    // Who plays player two in the matches to come: the computer's level (0
+    // for a person) and its seed, which a match's replay keeps.
+    void set_computer(int level, std::uint64_t seed) {
+        computer_level_ = level;
+        seed_ = seed;
+    }
     // Before each frame: the frame about to be played.
     void before_frame(const Fizzmoor& game, const input::FrameInput& in, double dt);
     // After each frame's step, with its events. A finished match is written
@@ -58,4 +64,6 @@ private:
     input::Replay pending_;
     input::ReplayFrame frame_{};
     std::string last_kept_;
+    int computer_level_ = 0;
+    std::uint64_t seed_ = 0;
 };

@@ -81,7 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"assets/images/pause.png", 640, 360, false},
                       PictureCase{"assets/images/gameselection_space.jpeg", 640, 360, false},
                       PictureCase{"assets/images/selectionarrow_left.png", 640, 360, true},
-                      PictureCase{"assets/images/selectionarrow_right.png", 640, 360, true}));
+                      PictureCase{"assets/images/selectionarrow_right.png", 640, 360, true},
+                      PictureCase{"assets/images/menu_hints_title.png", 796, 26, true},
+                      PictureCase{"assets/images/selection_keys.png", 525, 24, true},
+                      PictureCase{"assets/images/selection_computer.png", 224, 48, false},
+                      PictureCase{"assets/images/level_panel.png", 360, 180, true},
+                      PictureCase{"assets/images/computer_plates_plain.png", 336, 24, false},
+                      PictureCase{"assets/images/computer_plates_grass.png", 336, 24, false},
+                      PictureCase{"assets/images/computer_plates_fire.png", 336, 24, false},
+                      PictureCase{"assets/images/demo_banner.png", 466, 40, true},
+                      PictureCase{"assets/images/net_quality.png", 160, 32, true},
+                      PictureCase{"assets/images/options_backdrop.jpeg", 1280, 720, false},
+                      PictureCase{"assets/images/online_backdrop.jpeg", 1280, 720, false}));
 
 TEST(AssetPack, EverySoundIsA16BitWavAt44100Hz) {
     ensure_multimedia();

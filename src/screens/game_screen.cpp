@@ -6,6 +6,10 @@
 #include "physics_shit/collisions.h"
 #include "platform/label.h"
 
+namespace {
+constexpr int kComputerPlatesX = 808, kComputerPlatesY = 48;
+}  // namespace
+
 GameScreen::GameScreen(platform::Image& screen, Player& p1, Player& p2, BubbleList& list)
     : bubbles(list), py_screen(screen), player1(p1), player2(p2) {
     // Every score the display can show, rendered now: a damaged font fails
@@ -32,7 +36,11 @@ void GameScreen::step(const input::FrameInput& in, double dt, Events& events) {
 }
 
 void GameScreen::draw() const {
-    py_screen.draw(assets().images.arenas[static_cast<std::size_t>(current_arena)].get(), 0, 0);
+    const std::size_t arena = static_cast<std::size_t>(current_arena);
+    py_screen.draw(assets().images.arenas[arena].get(), 0, 0);
+    // Against the computer, its name on player two's plates.
+    if (play_mode == PlayMode::VersusComputer)
+        py_screen.draw(assets().images.computer_plates[arena], kComputerPlatesX, kComputerPlatesY);
     player1.draw(py_screen);
     player2.draw(py_screen);
     for (const auto& b : bubbles) b->draw(py_screen);

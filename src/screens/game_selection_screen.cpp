@@ -11,7 +11,12 @@ constexpr platform::Colour kGreen{50, 200, 50, 255};
 constexpr int kOutlineWidth = 3;
 constexpr int kCornerRadius = 15;
 
-// The level panel beside player two's panel, and its three slots.
+// The screen's keys under "Start Game"; against the computer, COMPUTER in
+// place of PLAYER 2 and the level panel beside player two's panel, with its
+// three slots.
+constexpr int kKeysX = 377, kKeysY = 648;
+constexpr int kComputerX = 768, kComputerY = 16;
+constexpr int kLevelPanelX = 856, kLevelPanelY = 316;
 constexpr int kLevelSlotX = 926, kLevelSlotY = 356, kLevelSlotW = 220, kLevelSlotH = 34, kLevelSlotStep = 40;
 
 void step_arena(int by) {
@@ -130,10 +135,18 @@ void GameSelectionScreen::draw_start_game_button() const {
 
 void GameSelectionScreen::draw() const {
     overlay_theme();
+    const Images& images = assets().images;
+    const bool computer = play_mode == PlayMode::VersusComputer;
+    if (computer) py_screen.draw(images.selection_computer, kComputerX, kComputerY);
     draw_weapon_selection(width / 12.0 + 30, height / 5.0, p1, view.p1, 0);
     draw_weapon_selection(width * 3.0 / 5.0 - 30, height / 5.0, p2, view.p2, 2);
     draw_arena_selection(width / 3.0, height * 2.0 / 5.0 + 60);
     draw_start_game_button();
+    py_screen.draw(images.selection_keys, kKeysX, kKeysY);
+    if (computer) {
+        py_screen.draw(images.level_panel, kLevelPanelX, kLevelPanelY);
+        py_screen.outline_rect(level_slot(computer_level), kYellow, kOutlineWidth);
+    }
 }
 
 void GameSelectionScreen::pad_steps(const input::FrameInput& in) {

@@ -10,6 +10,8 @@ constexpr platform::Colour kWhite{255, 255, 255, 255};
 constexpr int kCornerRadius = 15;
 // Four buttons in a row between the two guns, above the prompt.
 constexpr int kButtonWidth = 190, kButtonHeight = 34, kButtonGap = 12, kMenuLeft = 242, kMenuTop = 414;
+// How to use the menu, under its buttons.
+constexpr int kHintsTop = 460;
 constexpr const char* kLabels[] = {"Local duel", "Vs computer", "Online", "Options"};
 }  // namespace
 
@@ -77,4 +79,5 @@ void HomeScreen::draw() const {
                                                                        label.height());
         py_screen.draw(label, at.left, at.top);
     }
+    py_screen.draw(assets().images.menu_hints_title, kMenuLeft, kHintsTop);
 }
