@@ -4,8 +4,12 @@
 #include <exception>
 
 #include "frame_loop.h"
+#include "platform/standard_streams.h"
 
 int main() {
+    // Before anything can open a descriptor: a closed stderr must not be
+    // handed to the display connection.
+    platform::hold_standard_descriptors_open();
     try {
         return run_game();
     } catch (const std::exception& e) {

@@ -5,6 +5,10 @@
 #   display_check.sh GAME X_PROBE resized        an X window resized from outside
 #   display_check.sh GAME X_PROBE wayland        native Wayland (weston)
 #   display_check.sh GAME X_PROBE xwayland       X through weston's XWayland
+#   display_check.sh GAME X_PROBE closed FD...   24-bit X, the game started with
+#                                                those descriptors closed (e.g.
+#                                                2, or 1 2) and its "no sound"
+#                                                note forced
 # Each run: the title picture shows, Space (pressed through XTEST) leads to the
 # selection screen, and the window's close button (or, on Wayland, a polite
 # SIGTERM) ends the game with status 0.
@@ -18,7 +22,12 @@ set -euo pipefail
 game=$(realpath "$1")
 probe=$(realpath "$2")
 mode=$3
-depth=${4:-24}
+depth=24
+closed=
+case "$mode" in
+  x11) depth=${4:-24} ;;
+  closed) closed=${*:4} ;;
+esac
 here=$(cd "$(dirname "$0")/../.." && pwd)
 # Under the sanitizers: Wayland and 30-bit X draw through the system's GL
 # libraries, which keep memory the leak checker cannot name once unloaded;
@@ -57,6 +66,16 @@ case "$mode" in
     "$probe" Fizzmoor wait 20 same "$work/title.ppm" 0 0 \$tol || { kill \$pid; exit 1; }
     space_to_selection ${green[0]} ${green[1]} Fizzmoor || { kill \$pid; exit 1; }
     "$probe" Fizzmoor wait 5 close || { kill \$pid; exit 1; }
+    ;;
+  closed)
+    # What the game (or a library) would print must go nowhere, never into
+    # the X connection: the game plays and closes as ever.
+    SDL_AUDIODRIVER=nosuchsound "$game" $(for fd in $closed; do printf '%s>&- ' "$fd"; done) &
+    pid=\$!
+    "$probe" Fizzmoor wait 20 same "$work/title.ppm" 0 0 \$tol || { kill \$pid; exit 1; }
+    space_to_selection ${green[0]} ${green[1]} Fizzmoor || { kill \$pid; exit 1; }
+    "$probe" Fizzmoor wait 5 close || { kill \$pid; exit 1; }
+    touch "$work/stderr"
     ;;
   resized)
     "$game" 2>"$work/stderr" &
