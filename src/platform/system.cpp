@@ -66,11 +66,40 @@ void start_video() {
     }
 }
 
+// A value from outside, fit to quote in a one-line note: printable ASCII
+// only, and not too long.
+std::string quoted(const char* value) {
+    constexpr std::size_t kLongest = 24;
+    std::string shown;
+    for (const char* p = value; *p && shown.size() < kLongest; ++p)
+        shown += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+    return "\"" + shown + (std::strlen(value) > kLongest ? "...\"" : "\"");
+}
+
 // The mixer asks for 44.1 kHz, the rate of the game's sounds; a device that
 // prefers another rate gets its own (the sounds are converted once, as they
-// load). SDL_AUDIO_FREQUENCY, SDL's own setting, names the rate instead, as
-// SDL documents it (0 leaves the choice to SDL).
-int mixer_rate() { return SDL_getenv("SDL_AUDIO_FREQUENCY") ? 0 : MIX_DEFAULT_FREQUENCY; }
+// load). SDL_AUDIO_FREQUENCY, SDL's own setting, names the rate instead, but
+// only a rate that sound cards play: at a rate of a few hertz SDL's silent
+// driver sleeps seconds for every buffer (and the game could not close in
+// time), and at millions every sound would be converted to gigabytes. Any
+// other value is ignored, with a note saying so.
+constexpr long kMinMixerRate = 8000;
+constexpr long kMaxMixerRate = 192000;
+
+int mixer_rate() {
+    const char* named = SDL_getenv("SDL_AUDIO_FREQUENCY");
+    if (!named || !*named) return MIX_DEFAULT_FREQUENCY;
+    // Digits only, and few enough that the number cannot overflow.
+    const std::size_t length = std::strlen(named);
+    bool digits = length <= 6;
+    for (std::size_t i = 0; digits && i < length; ++i) digits = named[i] >= '0' && named[i] <= '9';
+    const long rate = digits ? std::strtol(named, nullptr, 10) : 0;
+    if (rate >= kMinMixerRate && rate <= kMaxMixerRate) return static_cast<int>(rate);
+    g_note += "fizzmoor: SDL_AUDIO_FREQUENCY=" + quoted(named) + " is ignored (the game takes " +
+              std::to_string(kMinMixerRate) + " to " + std::to_string(kMaxMixerRate) + " Hz); playing at " +
+              std::to_string(MIX_DEFAULT_FREQUENCY) + " Hz\n";
+    return MIX_DEFAULT_FREQUENCY;
+}
 
 // ALSA's library prints its own complaints straight to the terminal (eight
 // lines when there is no sound card) as SDL tries it. The game says what
@@ -96,9 +125,9 @@ void open_audio() {
     quiet_alsa();
     // Every sound of the game is mono, so the mix is too: half the memory
     // and half the work of a stereo mix, with nothing lost.
-    auto open = [] {
-        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-               Mix_OpenAudio(mixer_rate(), MIX_DEFAULT_FORMAT, 1, 1024) == 0;
+    const int rate = mixer_rate();
+    auto open = [rate] {
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(rate, MIX_DEFAULT_FORMAT, 1, 1024) == 0;
     };
     if (!open()) {
         // No usable sound device: carry on with the silent driver so the
