@@ -162,8 +162,15 @@ void init_multimedia() {
     // sound. Asked here, before any thread starts, the answer is settled.
     SDL_HasSSE2();
     name_window_class();
-    // A WAV file that is cut short is an error, not a shorter sound.
-    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
+    // SDL's WAV loader reads files exactly as the game's own check does
+    // (platform/wave_header): a file cut short is an error, not a shorter
+    // sound; every chunk up to the RIFF header's length (to the end of the
+    // file where it gives none) must be whole; a "fact" chunk does not
+    // shorten the sound. Set over anything the environment says, since the
+    // check cannot follow the environment.
+    SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "verystrict", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "ignorezero", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_WAVE_FACT_CHUNK, "ignore", SDL_HINT_OVERRIDE);
     start_video();
     // Without pads the game is still whole: the keyboard plays it.
     if (!start_pads()) g_note += std::string("fizzmoor: no gamepads (") + SDL_GetError() + ")\n";
