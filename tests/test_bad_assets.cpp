@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/wave_header.h"
@@ -72,6 +73,49 @@ std::function<void(const fs::path&)> png_declaring(std::uint32_t w, std::uint32_
         // A zlib stream of a few zero bytes, as the first bit of picture data.
         const std::string idat("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9);
         write_file(p, "\x89PNG\r\n\x1a\n" + png_chunk("IHDR", ihdr) + png_chunk("IDAT", idat) + png_chunk("IEND", ""));
+    };
+}
+
+// Picture data as a zlib stream of stored (not compressed) blocks.
+std::string zlib_stored(const std::string& raw) {
+    std::string out = "\x78\x01";
+    std::size_t at = 0;
+    do {
+        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        out += static_cast<char>(at + n == raw.size());
+        out += le16(static_cast<unsigned>(n)) + le16(static_cast<unsigned>(~n & 0xFFFF)) + raw.substr(at, n);
+        at += n;
+    } while (at < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+    return out + be32((b << 16) | a);
+}
+
+// A whole PNG of w by h pixels, each `pixel(x, y)` (its bytes as the colour
+// type and depth want them), rows in Adam7's seven passes when interlaced;
+// `before_data` are chunks to put before the picture data.
+std::function<void(const fs::path&)> png_of(std::uint32_t w, std::uint32_t h, int bit_depth, int colour_type,
+                                            std::function<std::string(std::uint32_t, std::uint32_t)> pixel,
+                                            bool interlaced, std::string before_data = "") {
+    return [=](const fs::path& p) {
+        struct Pass {
+            std::uint32_t x0, y0, dx, dy;
+        };
+        const std::vector<Pass> passes = interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8},
+                                                                        {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
+                                                                        {0, 1, 1, 2}}
+                                                    : std::vector<Pass>{{0, 0, 1, 1}};
+        std::string raw;
+        for (const Pass& pass : passes)
+            for (std::uint32_t y = pass.y0; y < h; y += pass.dy) {
+                if (pass.x0 >= w) continue;
+                raw += '\0';  // no filter
+                for (std::uint32_t x = pass.x0; x < w; x += pass.dx) raw += pixel(x, y);
+            }
+        const std::string ihdr = be32(w) + be32(h) + char(bit_depth) + char(colour_type) + std::string(2, '\0') +
+                                 char(interlaced ? 1 : 0);
+        write_file(p, "\x89PNG\r\n\x1a\n" + png_chunk("IHDR", ihdr) + before_data + png_chunk("IDAT", zlib_stored(raw)) +
+                          png_chunk("IEND", ""));
     };
 }
 
@@ -321,6 +365,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadAssetCase{"Jpeg65000Square", kArena, jpeg_declaring(65000, 65000), "declares"},
         BadAssetCase{"PictureOverItsFileBound", kPause, [](const fs::path& p) { larger_than(33u << 20, p); },
                      "larger than"},
+        // Pictures that decode, but not to what every other viewer shows.
+        BadAssetCase{"PixelsPastThePalette", kPause,
+                     png_of(640, 360, 8, 3, [](std::uint32_t x, std::uint32_t y) { return std::string(1, char((x + y) % 256)); },
+                            false, png_chunk("PLTE", std::string("\xFF\x00\x00\x00\xFF\x00", 6))),
+                     "of a palette of 2"},
+        BadAssetCase{"Interlaced16Bit", "assets/images/weapons/water_gun.png",
+                     png_of(120, 125, 16, 2, [](std::uint32_t x, std::uint32_t y) { return be16(x * 500) + be16(y * 500) + be16(30000); },
+                            true),
+                     "interlaced with 16-bit samples"},
         // JPEGs whose decoder warns: garbage or no picture data.
         BadAssetCase{"GarbagePictureData", kArena, jpeg_garbage_data, "Corrupt JPEG data"},
         BadAssetCase{"NoPictureData", "assets/images/grass_battle_arena.jpeg", jpeg_without_data,

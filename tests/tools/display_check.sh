@@ -9,6 +9,13 @@
 #                                                those descriptors closed (e.g.
 #                                                2, or 1 2) and its "no sound"
 #                                                note forced
+#   display_check.sh GAME X_PROBE title KIND     24-bit X, the title picture
+#                                                replaced by another file of it,
+#                                                compared with what another
+#                                                decoder shows of that file:
+#                                                png16 (16-bit samples, no colour
+#                                                tag) or exif6 (a JPEG stored
+#                                                turned, its Exif orientation 6)
 # Each run: the title picture shows, Space (pressed through XTEST) leads to the
 # selection screen, and the window's close button (or, on Wayland, a polite
 # SIGTERM) ends the game with status 0.
@@ -27,6 +34,7 @@ closed=
 case "$mode" in
   x11) depth=${4:-24} ;;
   closed) closed=${*:4} ;;
+  title) title_kind=$4 ;;
 esac
 here=$(cd "$(dirname "$0")/../.." && pwd)
 # Under the sanitizers: Wayland and 30-bit X draw through the system's GL
@@ -36,6 +44,53 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap '[ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 pngtopnm "$here/assets/images/fizzmoor.png" >"$work/title.ppm"
+# Where the game runs: here, or a copy of the assets with the title
+# picture replaced.
+game_dir=$here
+if [ "$mode" = title ]; then
+  game_dir=$work/game
+  mkdir "$game_dir"
+  cp -r "$here/assets" "$game_dir/assets"
+  picture=$game_dir/assets/images/fizzmoor.png
+  case "$title_kind" in
+    png16)
+      # 16-bit samples, each 8-bit value of the title with a low byte that
+      # keeps any writer from storing it as 8-bit; no gAMA, sRGB or iCCP.
+      /usr/bin/python3 - "$work/title.ppm" "$picture" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+magic, w, h, top, pixels = data.split(maxsplit=4)
+w, h = int(w), int(h)
+rows = []
+for y in range(h):
+    row = bytearray(b'\0')
+    for i in range(w * 3):
+        v = pixels[(y * w * 3) + i]
+        row += struct.pack('>H', v * 257 + ((i + y) % 97) - 48 if 0 < v < 255 else v * 257)
+    rows.append(bytes(row))
+def chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 16, 2, 0, 0, 0))
+png += chunk(b'IDAT', zlib.compress(b''.join(rows))) + chunk(b'IEND', b'')
+open(sys.argv[2], 'wb').write(png)
+PY
+      pngtopnm "$picture" | pnmdepth 255 >"$work/title.ppm"
+      ;;
+    exif6)
+      # Stored a quarter turn anticlockwise, shown a quarter turn clockwise.
+      /usr/bin/python3 - "$work/title.ppm" "$picture" "$work/title.ppm" <<'PY'
+import sys
+from PIL import Image, ImageOps
+stored = Image.open(sys.argv[1]).transpose(Image.Transpose.ROTATE_90)
+exif = Image.Exif()
+exif[0x0112] = 6
+stored.save(sys.argv[2], 'JPEG', quality=95, exif=exif.tobytes())
+ImageOps.exif_transpose(Image.open(sys.argv[2])).convert('RGB').save(sys.argv[3], 'PPM')
+PY
+      ;;
+    *) echo "no title kind $title_kind"; exit 2 ;;
+  esac
+fi
 
 # The selection screen's green "Start Game" button, left of its label.
 green=(512 585 50 200 50)
@@ -44,7 +99,7 @@ cat >"$work/inner.sh" <<INNER
 set -u
 # Nothing started here outlives the run, whatever happens.
 trap 'kill -KILL \$(jobs -p) 2>/dev/null' EXIT
-cd "$here"
+cd "$game_dir"
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 tol=10
@@ -60,7 +115,7 @@ space_to_selection() {
   return 1
 }
 case "$mode" in
-  x11)
+  x11|title)
     "$game" 2>"$work/stderr" &
     pid=\$!
     "$probe" Fizzmoor wait 20 same "$work/title.ppm" 0 0 \$tol || { kill \$pid; exit 1; }
