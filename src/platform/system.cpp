@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
+#include <SDL_syswm.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +47,53 @@ std::string real_displays() {
     return list;
 }
 
+// ---- A display that goes away while the game plays.
+
+// Xlib calls this when the connection to the X server breaks (the server
+// was shut down or killed), and would end the program itself if it
+// returned, after a line of its own; the game says so in its own words and
+// ends at once, since nothing more can be drawn or read.
+using XDisplay = struct _XDisplay;
+char* (*g_x_display_name)(XDisplay*) = nullptr;
+
+int on_lost_x_server(XDisplay* display) {
+    const char* name = g_x_display_name && display ? g_x_display_name(display) : nullptr;
+    char line[512];
+    const int n = std::snprintf(line, sizeof line, "fizzmoor: lost the display: the X server%s%s closed the connection\n",
+                                name && *name ? " at " : "", name ? name : "");
+    if (n > 0) {
+        std::size_t left = std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1);
+        for (const char* p = line; left > 0;) {
+            const ssize_t written = ::write(2, p, left);
+            if (written <= 0) break;
+            p += written;
+            left -= static_cast<std::size_t>(written);
+        }
+    }
+    ::_exit(1);
+}
+
+// SDL draws on X through the system's libX11, already loaded: its handler
+// for a broken connection is set there.
+void watch_x_server() {
+    void* x11 = SDL_LoadObject("libX11.so.6");
+    if (!x11) {
+        SDL_ClearError();
+        return;
+    }
+    using Handler = int (*)(XDisplay*);
+    using SetHandler = Handler (*)(Handler);
+    g_x_display_name = reinterpret_cast<char* (*)(XDisplay*)>(SDL_LoadFunction(x11, "XDisplayString"));
+    if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(x11, "XSetIOErrorHandler"))) set(on_lost_x_server);
+    SDL_ClearError();
+}
+
+// On Wayland SDL takes a broken connection to the compositor for a close
+// request; libwayland keeps the reason, which tells the two apart.
+struct WaylandDisplay;
+WaylandDisplay* g_wayland_display = nullptr;
+int (*g_wayland_error)(WaylandDisplay*) = nullptr;
+
 void start_video() {
     const char* named = SDL_getenv("SDL_VIDEODRIVER");
     const bool chosen_by_user = named && *named;
@@ -60,6 +110,7 @@ void start_video() {
     // display of a depth SDL cannot draw in directly (10-bit colour) takes
     // that road. Other displays (Wayland) have no direct surface at all.
     if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        watch_x_server();
         SDL_DisplayMode mode{};
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.format != SDL_PIXELFORMAT_UNKNOWN)
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -199,11 +250,37 @@ bool drain_events() {
     bool close = false;
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        if (e.type == SDL_QUIT)
+        if (e.type == SDL_QUIT) {
+            check_display();
             close = true;
-        else
+        } else {
             handle_pad_event(e);
+        }
     return close;
+}
+
+void watch_display(SDL_Window* window) {
+    g_wayland_display = nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) {
+        SDL_ClearError();
+        return;
+    }
+    static void* wayland = SDL_LoadObject("libwayland-client.so.0");
+    if (wayland)
+        g_wayland_error = reinterpret_cast<int (*)(WaylandDisplay*)>(SDL_LoadFunction(wayland, "wl_display_get_error"));
+    SDL_ClearError();
+    if (g_wayland_error) g_wayland_display = reinterpret_cast<WaylandDisplay*>(info.info.wl.display);
+}
+
+void check_display() {
+    if (!g_wayland_display) return;
+    const int error = g_wayland_error(g_wayland_display);
+    if (error == 0) return;
+    const char* name = SDL_getenv("WAYLAND_DISPLAY");
+    throw SystemError(std::string("lost the display: the Wayland compositor") + (name && *name ? " at " : "") +
+                      (name ? name : "") + " closed the connection (" + std::strerror(error) + ")");
 }
 
 void request_close() {

@@ -9,6 +9,13 @@
 #                                                those descriptors closed (e.g.
 #                                                2, or 1 2) and its "no sound"
 #                                                note forced
+#   display_check.sh GAME X_PROBE lost KIND      the display goes away mid-match:
+#                                                KIND x11 (an Xvfb of the test's
+#                                                own, killed) or wayland (the
+#                                                nested weston, killed); the game
+#                                                must end with status 1 and the
+#                                                one line "fizzmoor: lost the
+#                                                display: ..."
 #   display_check.sh GAME X_PROBE title KIND     24-bit X, the title picture
 #                                                replaced by another file of it,
 #                                                compared with what another
@@ -18,7 +25,7 @@
 #                                                turned, its Exif orientation 6)
 # Each run: the title picture shows, Space (pressed through XTEST) leads to the
 # selection screen, and the window's close button (or, on Wayland, a polite
-# SIGTERM) ends the game with status 0.
+# SIGTERM) ends the game with status 0 (but for "lost").
 #
 # Wayland here is weston nested in Xvfb (its X11 back-end): weston's headless
 # back-end offers no seat, and SDL 2.26 crashes inside SDL_Init on a
@@ -31,10 +38,13 @@ probe=$(realpath "$2")
 mode=$3
 depth=24
 closed=
+title_kind=
+lost_kind=
 case "$mode" in
   x11) depth=${4:-24} ;;
   closed) closed=${*:4} ;;
   title) title_kind=$4 ;;
+  lost) lost_kind=$4 ;;
 esac
 here=$(cd "$(dirname "$0")/../.." && pwd)
 # Under the sanitizers: Wayland and 30-bit X draw through the system's GL
@@ -92,7 +102,8 @@ PY
   esac
 fi
 
-# The selection screen's green "Start Game" button, left of its label.
+# The selection screen's green "Start Game" button, left of its label
+# (centred at 605,585).
 green=(512 585 50 200 50)
 
 cat >"$work/inner.sh" <<INNER
@@ -142,6 +153,51 @@ case "$mode" in
     space_to_selection \$((160 + ${green[0]})) \$((90 + ${green[1]})) Fizzmoor || { kill \$pid; exit 1; }
     "$probe" Fizzmoor wait 5 resize 1000 600 colour 10 10 0 0 0 0 5 colour 400 476 ${green[*]:2} \$tol 5 \
       click 500 470 0.3 leaves 400 476 ${green[*]:2} \$tol 5 close || { kill \$pid; exit 1; }
+    ;;
+  lost)
+    # Into a match, then the display is killed under the game.
+    if [ "$lost_kind" = x11 ]; then
+      # An X server of this run's own, which it may kill.
+      Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x900x24 3>"$work/displayfd" >"$work/server.log" 2>&1 &
+      spid=\$!
+      for _ in \$(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
+      export DISPLAY=:\$(head -n 1 "$work/displayfd")
+      "$game" 2>"$work/stderr" &
+      pid=\$!
+      window=Fizzmoor
+    else
+      export XDG_RUNTIME_DIR="$work/run"
+      mkdir -m 700 "\$XDG_RUNTIME_DIR"
+      weston --backend=x11-backend.so --socket=wl-fizzmoor --idle-time=0 --width=1280 --height=720 \
+        --shell=kiosk-shell.so --use-pixman >"$work/server.log" 2>&1 &
+      spid=\$!
+      for _ in \$(seq 100); do [ -S "\$XDG_RUNTIME_DIR/wl-fizzmoor" ] && break; sleep 0.1; done
+      env -u DISPLAY WAYLAND_DISPLAY=wl-fizzmoor "$game" 2>"$work/stderr" &
+      pid=\$!
+      window="Weston Compositor - screen0"
+    fi
+    "$probe" "\$window" wait 20 same "$work/title.ppm" 0 0 \$tol &&
+      space_to_selection ${green[0]} ${green[1]} "\$window" &&
+      "$probe" "\$window" wait 5 click 605 585 0.2 leaves ${green[*]} \$tol 5 sleep 1 ||
+      { kill \$pid \$spid; exit 1; }
+    kill -KILL \$spid
+    wait \$spid 2>/dev/null
+    for _ in \$(seq 50); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+    kill -0 \$pid 2>/dev/null && { echo "the game still runs 5 s after its display went away"; exit 1; }
+    status=0
+    wait \$pid || status=\$?
+    echo "game exited with \$status"
+    echo "it said:"
+    cat -A "$work/stderr"
+    [ \$status -eq 1 ] || exit 1
+    # The game's one line is the last; on Wayland, libdecor (the window
+    # decorations SDL asks for) may have said beforehand that it has no
+    # plugin to draw them with, which no setting quiets.
+    [ "\$(grep -c '^fizzmoor:' "$work/stderr")" -eq 1 ] &&
+      tail -n 1 "$work/stderr" | grep -q '^fizzmoor: lost the display: ' || exit 1
+    if grep -q "\$(printf '\r')" "$work/stderr"; then echo "a carriage return"; exit 1; fi
+    if [ "$lost_kind" = x11 ] && [ "\$(wc -l <"$work/stderr")" -ne 1 ]; then echo "more than one line"; exit 1; fi
+    exit 0
     ;;
   wayland|xwayland)
     export XDG_RUNTIME_DIR="$work/run"
