@@ -176,6 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoSoundCase{"PulseAudio with no server",
                                   {{"SDL_AUDIODRIVER", "pulseaudio"}, {"PULSE_SERVER", "unix:/nonexistent/pulse"}}},
                       NoSoundCase{"ALSA with no such device", {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:97"}}},
+                      // As a system user whose home cannot exist (not even
+                      // for root, who could otherwise make it), so that
+                      // libpulse has nowhere to keep its settings.
+                      NoSoundCase{"PulseAudio with no home folder",
+                                  {{"SDL_AUDIODRIVER", "pulseaudio"}, {"HOME", "/dev/null/home"}}},
                       NoSoundCase{"a sound system SDL does not know", {{"SDL_AUDIODRIVER", "nosuchsound"}}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 

@@ -172,8 +172,20 @@ void quiet_alsa() {
     SDL_ClearError();
 }
 
+// libpulse prints its own complaints (no home folder to keep its settings
+// in, too few file descriptors for its sockets) on the error stream as SDL
+// tries it. It has no setting to keep quiet, but it can be told to send
+// them to the system log instead, which it reads from the environment
+// when it first logs; the player's own choice of where they go stays.
+void quiet_pulse() {
+    for (const char* chosen : {"PULSE_LOG", "PULSE_LOG_SYSLOG", "PULSE_LOG_JOURNAL"})
+        if (SDL_getenv(chosen)) return;
+    setenv("PULSE_LOG_SYSLOG", "1", 0);
+}
+
 void open_audio() {
     quiet_alsa();
+    quiet_pulse();
     // Every sound of the game is mono, so the mix is too: half the memory
     // and half the work of a stereo mix, with nothing lost.
     const int rate = mixer_rate();
