@@ -369,15 +369,18 @@ TEST_P(SoundConversion, GivesTheMixerTheWholeSoundInMemoryOfItsSize) {
     const auto samples = s.samples();
     const std::size_t expected = (std::uint64_t{frames} * 44100 + c.rate - 1) / c.rate;
     ASSERT_EQ(samples.size(), expected);
+    // The loudest sample from `from` seconds in to `to` seconds in.
     auto loudest = [&](double from, double to) {
         int most = 0;
-        for (auto i = static_cast<std::size_t>(from * 44100); i < static_cast<std::size_t>(to * 44100); ++i)
+        const auto end = std::min(samples.size(), static_cast<std::size_t>(to * 44100));
+        for (auto i = static_cast<std::size_t>(from * 44100); i < end; ++i)
             most = std::max(most, std::abs(int{samples[i]}));
         return most;
     };
+    const double length = static_cast<double>(samples.size()) / 44100;
     EXPECT_GT(loudest(0, 0.002), 10000) << "the first frames";
     EXPECT_LT(loudest(0.15, 0.35), 400) << "the silence between";
-    EXPECT_GT(loudest(0.498, 0.5), 10000) << "the last frames";
+    EXPECT_GT(loudest(length - 0.002, length), 10000) << "the last frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, SoundConversion,
