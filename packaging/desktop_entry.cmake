@@ -21,7 +21,7 @@ if(launcher MATCHES "[\n\r\t]")
   message(FATAL_ERROR "The launcher's path cannot go in a desktop entry: ${launcher}")
 endif()
 
-# Exec's own quoting (the Desktop Entry Specification): a path with a space
+# Exec's own quoting, as freedesktop.org's desktop entries have it: a path with a space
 # or any reserved character goes in double quotes, with \ " ` and $
 # escaped by a backslash; then, as in every string value, each backslash is
 # written twice; and a literal % is written %%.
