@@ -8,6 +8,7 @@
 
 #include "command_line.h"
 #include "frame_loop.h"
+#include "platform/standard_streams.h"
 
 namespace {
 // Where the player started the game: the installed launcher starts it in
@@ -29,6 +30,9 @@ std::string printable(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything can open a descriptor: a closed stderr must not be
+    // handed to the display connection.
+    platform::hold_standard_descriptors_open();
     Options options;
     try {
         options = parse_command_line(std::vector<std::string>(argv + (argc > 0 ? 1 : argc), argv + argc), caller_dir());

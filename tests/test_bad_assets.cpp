@@ -17,11 +17,15 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 
+#include "platform/files.h"
+#include "platform/wave_header.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -72,6 +76,49 @@ std::function<void(const fs::path&)> png_declaring(std::uint32_t w, std::uint32_
     };
 }
 
+// Picture data as a zlib stream of stored (not compressed) blocks.
+std::string zlib_stored(const std::string& raw) {
+    std::string out = "\x78\x01";
+    std::size_t at = 0;
+    do {
+        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        out += static_cast<char>(at + n == raw.size());
+        out += le16(static_cast<unsigned>(n)) + le16(static_cast<unsigned>(~n & 0xFFFF)) + raw.substr(at, n);
+        at += n;
+    } while (at < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+    return out + be32((b << 16) | a);
+}
+
+// A whole PNG of w by h pixels, each `pixel(x, y)` (its bytes as the colour
+// type and depth want them), rows in Adam7's seven passes when interlaced;
+// `before_data` are chunks to put before the picture data.
+std::function<void(const fs::path&)> png_of(std::uint32_t w, std::uint32_t h, int bit_depth, int colour_type,
+                                            std::function<std::string(std::uint32_t, std::uint32_t)> pixel,
+                                            bool interlaced, std::string before_data = "") {
+    return [=](const fs::path& p) {
+        struct Pass {
+            std::uint32_t x0, y0, dx, dy;
+        };
+        const std::vector<Pass> passes = interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8},
+                                                                        {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
+                                                                        {0, 1, 1, 2}}
+                                                    : std::vector<Pass>{{0, 0, 1, 1}};
+        std::string raw;
+        for (const Pass& pass : passes)
+            for (std::uint32_t y = pass.y0; y < h; y += pass.dy) {
+                if (pass.x0 >= w) continue;
+                raw += '\0';  // no filter
+                for (std::uint32_t x = pass.x0; x < w; x += pass.dx) raw += pixel(x, y);
+            }
+        const std::string ihdr = be32(w) + be32(h) + char(bit_depth) + char(colour_type) + std::string(2, '\0') +
+                                 char(interlaced ? 1 : 0);
+        write_file(p, "\x89PNG\r\n\x1a\n" + png_chunk("IHDR", ihdr) + before_data + png_chunk("IDAT", zlib_stored(raw)) +
+                          png_chunk("IEND", ""));
+    };
+}
+
 std::function<void(const fs::path&)> jpeg_declaring(unsigned w, unsigned h) {
     return [=](const fs::path& p) {
         std::string sof = "\xFF\xC0" + be16(17) + char(8) + be16(h) + be16(w) + char(3);
@@ -114,6 +161,22 @@ std::function<void(const fs::path&)> wav(unsigned format, unsigned channels, std
         write_file(p, wav_headers(format, channels, rate, bits, data_declared));
         // Long silence costs no disk: the file is extended, not written.
         fs::resize_file(p, fs::file_size(p) + data_written);
+    };
+}
+
+// A WAV file of these chunks, then `data_bytes` of silence (the file is
+// extended, not written); its RIFF length says exactly what follows it.
+std::string format_chunk(unsigned channels, std::uint32_t rate, unsigned bits) {
+    const unsigned frame = channels * bits / 8;
+    return "fmt " + le32(16) + le16(1) + le16(channels) + le32(rate) + le32(rate * frame) + le16(frame) + le16(bits);
+}
+std::function<void(const fs::path&)> wav_chunks(std::vector<std::string> chunks, std::uint32_t data_bytes) {
+    return [=](const fs::path& p) {
+        std::string head;
+        for (const std::string& c : chunks) head += c;
+        head += "data" + le32(data_bytes);
+        write_file(p, "RIFF" + le32(static_cast<std::uint32_t>(4 + head.size() + data_bytes)) + "WAVE" + head);
+        fs::resize_file(p, fs::file_size(p) + data_bytes);
     };
 }
 
@@ -226,11 +289,13 @@ struct GameRun {
     std::string errors;
 };
 
-GameRun run_game(const fs::path& dir) {
+// `measure` goes before the game's command (a program that runs it); the
+// game gets SIGTERM after `seconds`, and SIGKILL `grace` seconds later.
+GameRun run_game(const fs::path& dir, const std::string& measure = "", int seconds = 10, int grace = 2) {
     // Only the error stream is kept: the line the game writes is all of it.
-    const std::string cmd = "cd '" + dir.string() +
-                            "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kMemoryBound + "timeout -k 2 10 '" +
-                            std::string(FIZZMOOR_BINARY) + "' 2>&1 >/dev/null";
+    const std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                            kMemoryBound + measure + "timeout --preserve-status -k " + std::to_string(grace) + " " +
+                            std::to_string(seconds) + " '" + std::string(FIZZMOOR_BINARY) + "' 2>&1 >/dev/null";
     GameRun r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -300,6 +365,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadAssetCase{"Jpeg65000Square", kArena, jpeg_declaring(65000, 65000), "declares"},
         BadAssetCase{"PictureOverItsFileBound", kPause, [](const fs::path& p) { larger_than(33u << 20, p); },
                      "larger than"},
+        // Pictures that decode, but not to what every other viewer shows.
+        BadAssetCase{"PixelsPastThePalette", kPause,
+                     png_of(640, 360, 8, 3, [](std::uint32_t x, std::uint32_t y) { return std::string(1, char((x + y) % 256)); },
+                            false, png_chunk("PLTE", std::string("\xFF\x00\x00\x00\xFF\x00", 6))),
+                     "of a palette of 2"},
+        BadAssetCase{"Interlaced16Bit", "assets/images/weapons/water_gun.png",
+                     png_of(120, 125, 16, 2, [](std::uint32_t x, std::uint32_t y) { return be16(x * 500) + be16(y * 500) + be16(30000); },
+                            true),
+                     "interlaced with 16-bit samples"},
         // JPEGs whose decoder warns: garbage or no picture data.
         BadAssetCase{"GarbagePictureData", kArena, jpeg_garbage_data, "Corrupt JPEG data"},
         BadAssetCase{"NoPictureData", "assets/images/grass_battle_arena.jpeg", jpeg_without_data,
@@ -314,6 +388,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadAssetCase{"DeclaresFourGigabytes", kMoving, wav(1, 1, 44100, 16, 0xFFFFFF00u, 1000), "cut short"},
         BadAssetCase{"SoundOverItsFileBound", kMoving, [](const fs::path& p) { larger_than(65u << 20, p); },
                      "larger than"},
+        // Sounds read chunk by chunk as SDL's loader reads them: the first
+        // format chunk is the one that counts, and every chunk must be whole.
+        BadAssetCase{"SecondFormatChunkClaimingLess", "assets/sounds/hometheme.wav",
+                     wav_chunks({format_chunk(1, kEightKHz, 8), format_chunk(8, 192000, 32)}, 40u << 20),
+                     "5242 seconds, longer than"},
+        BadAssetCase{"HugeChunkAfterTheSoundData", kMoving,
+                     [](const fs::path& p) {
+                         wav(1, 1, 44100, 16, 1000, 1000)(p);
+                         std::string bytes = read_file(p) + "LIST" + le32(0x7FFFFFF0) + "0123";
+                         bytes.replace(4, 4, le32(static_cast<std::uint32_t>(bytes.size() - 8)));
+                         write_file(p, bytes);
+                     },
+                     "cut short"},
         // Paths that are not regular files.
         BadAssetCase{"NamedPipe", kPause, named_pipe, "named pipe"},
         BadAssetCase{"NamedPipe", kMoving, named_pipe, "named pipe"},
@@ -337,6 +424,110 @@ INSTANTIATE_TEST_SUITE_P(
         std::erase_if(file, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
         return file + "_" + info.param.name;
     });
+
+// ---- Every sound at its limit: what the sounds can take of a player's
+// memory, measured as the peak resident size of the whole game.
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's shadow memory and quarantine take more than the game
+// itself; its own bound (hard_rss_limit_mb, above) stands in.
+constexpr long kPeakBoundKiB = 1024L * 1024;
+#else
+// The game's own 50 MB or so, all the sounds together (128 MiB once mixed)
+// and, for a moment, the largest sound file as it loads: its 64 MiB, and
+// the loader's copy of its samples, 24-bit samples widened to 32 (85 MiB).
+constexpr long kPeakBoundKiB = 350'000'000 / 1024;
+#endif
+
+// The sound files, in the order the game loads them.
+const char* const kSoundFiles[] = {"moving",      "waterfire",  "firegrass", "watergrass2", "ballonball",
+                                   "gunshooting", "hometheme", "pausetheme", "player1-wins", "player2wins"};
+constexpr std::uint32_t kMixerRate = 44100;
+
+// 8-bit mono frames at `rate` that take at most `mixed` bytes once mixed
+// (16-bit mono at 44.1 kHz).
+std::uint32_t frames_taking(std::uint64_t mixed, std::uint32_t rate) {
+    return static_cast<std::uint32_t>(mixed / 2 * rate / kMixerRate) - 1;
+}
+void eight_bit_mono(const fs::path& p, std::uint32_t rate, std::uint32_t frames) {
+    wav(1, 1, rate, 8, frames, frames)(p);
+}
+fs::path sound(const fs::path& sounds, const char* name) { return sounds / (std::string(name) + ".wav"); }
+
+struct SoundLimitCase {
+    const char* name;
+    std::function<void(const fs::path& sounds)> make;
+    const char* refused;  // the file refused, or nullptr when the game plays
+    const char* reason;
+};
+void PrintTo(const SoundLimitCase& c, std::ostream* os) { *os << c.name; }
+
+class SoundsAtTheirLimits : public ::testing::TestWithParam<SoundLimitCase> {};
+
+}  // namespace
+
+TEST_P(SoundsAtTheirLimits, KeepTheGamesMemoryWithinItsBound) {
+    const SoundLimitCase& c = GetParam();
+    TempDir dir;
+    fs::copy("assets", dir.path() / "assets", fs::copy_options::recursive);
+    c.make(dir.path() / "assets/sounds");
+    const fs::path peak = dir.path() / "peak";
+    // SIGTERM after a second: from the moment its multimedia layer is up
+    // (before the first sound loads) the game takes it as a close request,
+    // seen once everything is in; then it ends.
+    const GameRun r = run_game(dir.path(), "/usr/bin/time -q -f %M -o '" + peak.string() + "' ", 1, 60);
+    const long peak_kib = std::atol(read_file(peak).c_str());
+    EXPECT_GT(peak_kib, 0) << read_file(peak);
+    EXPECT_LE(peak_kib, kPeakBoundKiB);
+    if (!c.refused) {
+        EXPECT_EQ(r.status, 0) << r.errors;
+        EXPECT_EQ(r.errors, "");
+        return;
+    }
+    EXPECT_EQ(r.status, 1) << r.errors;
+    const std::string expected = std::string("fizzmoor: cannot load assets/sounds/") + c.refused + ".wav: ";
+    EXPECT_EQ(r.errors.rfind(expected, 0), 0u) << r.errors;
+    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+    EXPECT_NE(r.errors.find(c.reason), std::string::npos) << "wanted \"" << c.reason << "\" in: " << r.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, SoundsAtTheirLimits,
+    ::testing::Values(
+        // Every file as long as a sound may be, at the lowest rate: the
+        // first two fill most of what all sounds together may take.
+        SoundLimitCase{"EveryFileTenMinutesAt8kHz",
+                       [](const fs::path& sounds) {
+                           for (const char* name : kSoundFiles)
+                               eight_bit_mono(sound(sounds, name), kEightKHz, platform::kMaxWaveSeconds * kEightKHz);
+                       },
+                       "firegrass", "all sounds together"},
+        // Every file an even share of all sounds together, each converted
+        // from 8 kHz as it loads.
+        SoundLimitCase{"EveryFileAnEvenShareOfAllSounds",
+                       [](const fs::path& sounds) {
+                           for (const char* name : kSoundFiles)
+                               eight_bit_mono(sound(sounds, name), kEightKHz,
+                                              frames_taking(platform::kMaxAllSoundsBytes / 10, kEightKHz));
+                       },
+                       nullptr, ""},
+        // The same, but the last file loaded as large as a sound file may
+        // be, of 24-bit samples at 192 kHz (the loader widens them to 32
+        // bits), and the others sharing what it leaves.
+        SoundLimitCase{"TheLargestFileLastAndTheRestSharingWhatItLeaves",
+                       [](const fs::path& sounds) {
+                           constexpr std::uint32_t kLargestFrames = (platform::kMaxSoundFileBytes - 44) / 3;
+                           const std::uint64_t largest_mixed =
+                               (std::uint64_t{kLargestFrames} * kMixerRate + 191999) / 192000 * 2;
+                           for (const char* name : kSoundFiles)
+                               eight_bit_mono(sound(sounds, name), kEightKHz,
+                                              frames_taking((platform::kMaxAllSoundsBytes - largest_mixed) / 9, kEightKHz));
+                           wav(1, 1, 192000, 24, kLargestFrames * 3, kLargestFrames * 3)(sound(sounds, "player2wins"));
+                       },
+                       nullptr, ""}),
+    [](const ::testing::TestParamInfo<SoundLimitCase>& info) { return std::string(info.param.name); });
 
 // ---- Signals during start-up.
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -445,3 +446,110 @@ TEST(Labels, TextFromOutsideShowsWhatItCannotDrawAsQuestionMarks) {
             for (int x = 0; x < got.width(); ++x) ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << c.drawn_as;
     }
 }
+
+// A JPEG's Exif orientation, honoured as every viewer honours it: each
+// picture compared, pixel by pixel, with what an independent decoder
+// (Python's PIL, turning it as its Exif says) shows of the very same file.
+namespace {
+
+std::string be16(unsigned v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
+
+// An APP1 segment holding Exif data whose first folder of tags gives
+// `orientation`, after a camera-maker tag, in the byte order given.
+std::string exif_segment(int orientation, bool big_endian) {
+    auto u16 = [&](unsigned v) { return big_endian ? be16(v) : std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+    auto u32 = [&](std::uint32_t v) { return big_endian ? u16(v >> 16) + u16(v & 0xFFFF) : u16(v & 0xFFFF) + u16(v >> 16); };
+    std::string tiff = std::string(big_endian ? "MM" : "II") + u16(42) + u32(8);
+    tiff += u16(2);
+    tiff += u16(0x010F) + u16(2) + u32(4) + std::string("Cam", 4);  // the maker's name, ASCII, in place
+    tiff += u16(0x0112) + u16(3) + u32(1) + u16(static_cast<unsigned>(orientation)) + u16(0);
+    tiff += u32(0);  // no further folder
+    const std::string payload = std::string("Exif\0\0", 6) + tiff;
+    return "\xFF\xE1" + be16(static_cast<unsigned>(payload.size() + 2)) + payload;
+}
+
+// The pixels of `file` as PIL shows them, or an empty picture when PIL
+// cannot be run.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    Colour at(int x, int y) const {
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        return {p[0], p[1], p[2], 255};
+    }
+};
+Pixels shown_by_pil(const std::filesystem::path& file) {
+    const std::filesystem::path ppm = file.string() + ".ppm";
+    const std::string cmd =
+        "/usr/bin/python3 -c 'import sys; from PIL import Image, ImageOps; "
+        "ImageOps.exif_transpose(Image.open(sys.argv[1])).convert(\"RGB\").save(sys.argv[2], \"PPM\")' '" +
+        file.string() + "' '" + ppm.string() + "'";
+    Pixels out;
+    if (std::system(cmd.c_str()) != 0) return out;
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    in >> magic >> out.width >> out.height >> max;
+    in.get();
+    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+    in.read(reinterpret_cast<char*>(out.rgb.data()), static_cast<std::streamsize>(out.rgb.size()));
+    if (!in || magic != "P6" || max != 255) out = {};
+    return out;
+}
+
+struct OrientationCase {
+    const char* name;
+    int orientation;
+    bool big_endian;
+};
+void PrintTo(const OrientationCase& c, std::ostream* os) { *os << c.name; }
+
+class ExifOrientation : public ::testing::TestWithParam<OrientationCase> {
+protected:
+    void SetUp() override { ensure_multimedia(); }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_P(ExifOrientation, ShowsThePictureAsViewersDo) {
+    const OrientationCase& c = GetParam();
+    // Four colours, one to a quarter, and a white mark in the top-left
+    // corner: every turn and mirror image looks different.
+    Image stored = solid(64, 48, kRed, false);
+    stored.fill_rect({32, 0, 32, 24}, {0, 160, 0, 255});
+    stored.fill_rect({0, 24, 32, 24}, kBlue);
+    stored.fill_rect({32, 24, 32, 24}, {230, 200, 0, 255});
+    stored.fill_rect({0, 0, 16, 8}, {255, 255, 255, 255});
+    save_jpeg(stored, dir.path() / "plain.jpeg");
+    const std::string plain = read_file(dir.path() / "plain.jpeg");
+    const std::filesystem::path file = dir.path() / "turned.jpeg";
+    write_file(file, plain.substr(0, 2) + exif_segment(c.orientation, c.big_endian) + plain.substr(2));
+
+    const Pixels expected = shown_by_pil(file);
+    ASSERT_GT(expected.width, 0) << "PIL could not read the picture";
+    const Image shown = Image::load(file.string());
+    ASSERT_EQ(shown.width(), expected.width);
+    ASSERT_EQ(shown.height(), expected.height);
+    int off = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const Colour got = shown.pixel(x, y), want = expected.at(x, y);
+            if (std::abs(got.r - want.r) > 2 || std::abs(got.g - want.g) > 2 || std::abs(got.b - want.b) > 2) ++off;
+        }
+    EXPECT_EQ(off, 0) << "pixels unlike PIL's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Image, ExifOrientation,
+                         ::testing::Values(OrientationCase{"AsStored", 1, false}, OrientationCase{"Mirrored", 2, false},
+                                           OrientationCase{"HalfTurn", 3, false},
+                                           OrientationCase{"MirroredUpsideDown", 4, false},
+                                           OrientationCase{"Transposed", 5, false},
+                                           OrientationCase{"QuarterTurnClockwise", 6, false},
+                                           OrientationCase{"Transverse", 7, false},
+                                           OrientationCase{"QuarterTurnAnticlockwise", 8, false},
+                                           OrientationCase{"QuarterTurnClockwiseBigEndian", 6, true},
+                                           OrientationCase{"TransverseBigEndian", 7, true},
+                                           OrientationCase{"NoSuchOrientation", 9, false},
+                                           OrientationCase{"Zero", 0, true}),
+                         [](const ::testing::TestParamInfo<OrientationCase>& info) { return std::string(info.param.name); });

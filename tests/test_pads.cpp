@@ -197,6 +197,29 @@ TEST_F(Pads, PadsPluggedInAndPulledOutMidMatch) {
     EXPECT_TRUE(platform::pad_connected(0));
 }
 
+// A device SDL counts as a game controller but without the buttons the game
+// uses takes no player's place: the real pads plugged in beside it do, and
+// it does not take a place a real pad frees either.
+TEST_F(Pads, APadWithoutButtonsTakesNoPlayersPlace) {
+    using Bare = platform::VirtualPad::WithoutControls;
+    platform::VirtualPad bare_one{Bare{}}, bare_two{Bare{}};
+    s.frame();
+    EXPECT_FALSE(platform::pad_connected(0));
+    EXPECT_FALSE(platform::pad_connected(1));
+    plug_in_both();
+    platform::VirtualPad bare_three{Bare{}};
+    s.frame();
+    press(*two, Button::Start);
+    EXPECT_EQ(s.screen(), GAME_SELECTION_SCREEN) << "player two's pad plays";
+    press(*one, Button::DPadRight);
+    EXPECT_EQ(s.game.player1.selected_weapon, 1) << "player one's pad plays";
+    two.reset();
+    s.frame();
+    s.frame();
+    EXPECT_FALSE(platform::pad_connected(1)) << "a pad without buttons took the freed place";
+    EXPECT_TRUE(platform::pad_connected(0));
+}
+
 // Holding Start leads on from a screen exactly once: the button that made
 // the screen change does nothing on the next until it has been let go.
 struct StartCase {

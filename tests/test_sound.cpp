@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 
 #include "platform/errors.h"
 #include "platform/sound.h"
@@ -107,6 +115,7 @@ std::string wave_bytes(const WaveCase& c) {
     std::string out = "RIFF" + le32(0) + "WAVE" + "LIST" + le32(3) + "abc" + '\0' + "fmt " +
                       le32(static_cast<std::uint32_t>(fmt.size())) + fmt + "data" + le32(data);
     out.resize(out.size() + data, '\0');
+    out.replace(4, 4, le32(static_cast<std::uint32_t>(out.size() - 8)));
     return out;
 }
 
@@ -154,3 +163,232 @@ INSTANTIATE_TEST_SUITE_P(
                       // Nine minutes is allowed, but not at 384 kB a second once mixed.
                       WaveCase{"TooBigOnceMixed", 1, 0, 1, 8000, 8, 540, kWideMixer, "once mixed"}),
     [](const ::testing::TestParamInfo<WaveCase>& info) { return std::string(info.param.name); });
+
+// The layouts of chunks a WAV file may have, each read by the check and by
+// SDL's own loader (set up as the game sets it up): the two must agree on
+// every file, taking it with the same format and length or both refusing it.
+namespace {
+
+std::string chunk(const std::string& id, const std::string& contents) {
+    return id + le32(static_cast<std::uint32_t>(contents.size())) + contents + std::string(contents.size() % 2, '\0');
+}
+// A chunk whose length field says `declared`, whatever it holds.
+std::string chunk_declaring(const std::string& id, std::uint32_t declared, const std::string& contents) {
+    return id + le32(declared) + contents;
+}
+std::string format(unsigned channels, std::uint32_t rate, unsigned bits) {
+    const unsigned frame = channels * bits / 8;
+    return chunk("fmt ", le16(1) + le16(channels) + le32(rate) + le32(rate * frame) + le16(frame) + le16(bits));
+}
+std::string samples(std::size_t bytes) { return chunk("data", std::string(bytes, '\x40')); }
+// The RIFF header, its length field saying exactly what follows it.
+std::string riff(const std::string& chunks) {
+    return "RIFF" + le32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
+std::string riff_declaring(std::uint32_t declared, const std::string& chunks) {
+    return "RIFF" + le32(declared) + "WAVE" + chunks;
+}
+
+struct LayoutCase {
+    const char* name;
+    std::function<std::string()> bytes;
+    bool taken;
+    // What a file taken holds.
+    unsigned channels = 0, rate = 0, bits = 0;
+    std::uint64_t frames = 0;
+};
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class WaveLayouts : public ::testing::TestWithParam<LayoutCase> {
+protected:
+    void SetUp() override { ensure_multimedia(); }
+};
+
+}  // namespace
+
+TEST_P(WaveLayouts, AreReadAsSdlsLoaderReadsThem) {
+    const LayoutCase& c = GetParam();
+    const std::string bytes = c.bytes();
+    std::optional<platform::WaveFormat> checked;
+    std::string refusal;
+    try {
+        checked = platform::checked_wave(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "w.wav",
+                                         kMonoMixer);
+    } catch (const platform::LoadError& e) {
+        refusal = e.what();
+    }
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    const bool loaded = SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec,
+                                       &buffer, &length) != nullptr;
+    const std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buffer, SDL_FreeWAV);
+    const std::string loader_said = loaded ? "" : SDL_GetError();
+    ASSERT_EQ(checked.has_value(), loaded) << "the check says: " << (checked ? "taken" : refusal)
+                                           << "; the loader says: " << (loaded ? "taken" : loader_said);
+    EXPECT_EQ(loaded, c.taken) << refusal << " / " << loader_said;
+    if (!loaded) return;
+    // The same sound, as the loader decoded it (24-bit samples widened to 32).
+    EXPECT_EQ(checked->channels, c.channels);
+    EXPECT_EQ(checked->rate, c.rate);
+    EXPECT_EQ(checked->bits, c.bits);
+    EXPECT_EQ(checked->frames, c.frames);
+    EXPECT_EQ(spec.channels, checked->channels);
+    EXPECT_EQ(spec.freq, static_cast<int>(checked->rate));
+    EXPECT_EQ(length, checked->frames * checked->channels * (checked->bits == 24 ? 4 : checked->bits / 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sound, WaveLayouts,
+    ::testing::Values(
+        LayoutCase{"Plain", [] { return riff(format(1, 8000, 8) + samples(800)); }, true, 1, 8000, 8, 800},
+        // Only the first format chunk counts, wherever the others lie.
+        LayoutCase{"SecondFormatChunkBeforeTheData",
+                   [] { return riff(format(1, 8000, 8) + format(8, 192000, 32) + samples(800)); }, true, 1, 8000, 8,
+                   800},
+        LayoutCase{"SecondFormatChunkAfterTheData",
+                   [] { return riff(format(1, 44100, 16) + samples(882) + format(8, 192000, 32)); }, true, 1, 44100,
+                   16, 441},
+        LayoutCase{"FormatChunkOnlyAfterTheData", [] { return riff(samples(800) + format(1, 8000, 8)); }, false},
+        // Only the first data chunk counts.
+        LayoutCase{"TwoDataChunks", [] { return riff(format(1, 8000, 8) + samples(400) + samples(800)); }, true, 1,
+                   8000, 8, 400},
+        // Chunks of odd length are followed by a pad byte, the last one too.
+        LayoutCase{"OddChunksWithTheirPadBytes",
+                   [] { return riff(chunk("LIST", "abc") + format(1, 8000, 8) + samples(801)); }, true, 1, 8000, 8,
+                   801},
+        LayoutCase{"OddChunkWithoutItsPadByte",
+                   [] { return riff(chunk_declaring("LIST", 3, "abc") + format(1, 8000, 8) + samples(800)); }, false},
+        LayoutCase{"FormatChunkLongerThanTheLoaderReads",
+                   [] {
+                       const std::string fmt = format(2, 22050, 16).substr(8) + std::string(2000, '\0');
+                       return riff(chunk("fmt ", fmt) + samples(400));
+                   },
+                   true, 2, 22050, 16, 100},
+        LayoutCase{"FactChunkSayingFewerFrames",
+                   [] { return riff(format(1, 8000, 8) + chunk("fact", le32(10)) + samples(800)); }, true, 1, 8000, 8,
+                   800},
+        LayoutCase{"BytesAfterTheLengthTheRiffHeaderGives",
+                   [] { return riff(format(1, 8000, 8) + samples(800)) + std::string(100, '\x7F'); }, true, 1, 8000,
+                   8, 800},
+        // Every chunk must lie whole within the file and within the length
+        // the RIFF header gives.
+        LayoutCase{"HugeListChunkBeforeTheFormat",
+                   [] { return riff(chunk_declaring("LIST", 0x7FFFFFF0, "0123456789") + format(1, 8000, 8) + samples(800)); },
+                   false},
+        LayoutCase{"HugeListChunkAfterTheData",
+                   [] { return riff(format(1, 8000, 8) + samples(800) + chunk_declaring("LIST", 0x7FFFFFF0, "0123456789")); },
+                   false},
+        LayoutCase{"LastChunkRunningPastTheEndOfTheFile",
+                   [] {
+                       const std::string chunks = format(1, 8000, 8) + samples(800) + chunk_declaring("LIST", 100, "abcd");
+                       return riff_declaring(static_cast<std::uint32_t>(4 + chunks.size() + 96), chunks);
+                   },
+                   false},
+        LayoutCase{"DataRunningPastTheEndOfTheFile",
+                   [] {
+                       const std::string chunks = format(1, 8000, 8) + chunk_declaring("data", 800, std::string(500, 'x'));
+                       return riff_declaring(static_cast<std::uint32_t>(4 + chunks.size() + 300), chunks);
+                   },
+                   false},
+        LayoutCase{"RiffLengthEndingInsideTheData",
+                   [] { return riff_declaring(100, format(1, 8000, 8) + samples(800)); }, false},
+        LayoutCase{"RiffLengthOfZero", [] { return riff_declaring(0, format(1, 8000, 8) + samples(800)); }, false},
+        LayoutCase{"RiffLengthPastTheEndOfTheFile",
+                   [] { return riff_declaring(5000, format(1, 8000, 8) + samples(800)); }, false},
+        LayoutCase{"DataEndingPartWayThroughAFrame", [] { return riff(format(2, 8000, 16) + samples(803)); }, false},
+        LayoutCase{"MoreChunksThanTheLoaderReads",
+                   [] {
+                       std::string chunks;
+                       for (int i = 0; i < 10001; ++i) chunks += chunk("junk", "");
+                       return riff(chunks + format(1, 8000, 8) + samples(800));
+                   },
+                   false},
+        LayoutCase{"AsManyChunksAsTheLoaderReads",
+                   [] {
+                       std::string chunks;
+                       for (int i = 0; i < 9998; ++i) chunks += chunk("junk", "");
+                       return riff(chunks + format(1, 8000, 8) + samples(800));
+                   },
+                   true, 1, 8000, 8, 800}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+// Every format the game takes becomes the mixer's (16-bit mono at 44.1 kHz
+// here): exactly as many samples as the sound's length at that rate, in
+// memory of exactly that size, with nothing lost at either end.
+namespace {
+
+struct ConversionCase {
+    const char* name;
+    unsigned format;  // 1: PCM, 3: floating point
+    unsigned channels;
+    std::uint32_t rate;
+    unsigned bits;
+};
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
+
+// One sample of full scale (`loud`) or silence, in the file's format.
+std::string sample_bytes(const ConversionCase& c, bool loud) {
+    if (c.format == 3) {
+        const float v = loud ? 0.9f : 0.0f;
+        std::uint32_t u;
+        std::memcpy(&u, &v, 4);
+        return le32(u);
+    }
+    switch (c.bits) {
+        case 8: return std::string(1, static_cast<char>(loud ? 250 : 128));
+        case 16: return le16(loud ? 30000 : 0);
+        case 24: return le16(0) + std::string(1, static_cast<char>(loud ? 0x70 : 0));
+        default: return le32(loud ? 0x70000000u : 0);
+    }
+}
+
+class SoundConversion : public ::testing::TestWithParam<ConversionCase> {
+protected:
+    void SetUp() override { ensure_multimedia(); }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_P(SoundConversion, GivesTheMixerTheWholeSoundInMemoryOfItsSize) {
+    const ConversionCase& c = GetParam();
+    // Half a second: a loud tenth of a second first, silence, and a loud
+    // tenth of a second last.
+    const std::uint32_t frames = c.rate / 2, loud = c.rate / 10;
+    std::string data;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const std::string one = sample_bytes(c, i < loud || i >= frames - loud);
+        for (unsigned ch = 0; ch < c.channels; ++ch) data += one;
+    }
+    const unsigned frame = c.channels * c.bits / 8;
+    const std::string fmt_body = le16(c.format) + le16(c.channels) + le32(c.rate) + le32(c.rate * frame) + le16(frame) + le16(c.bits);
+    write_file(dir.path() / "s.wav", riff(chunk("fmt ", fmt_body) + chunk("data", data)));
+
+    const Sound s((dir.path() / "s.wav").string());
+    const auto samples = s.samples();
+    const std::size_t expected = (std::uint64_t{frames} * 44100 + c.rate - 1) / c.rate;
+    ASSERT_EQ(samples.size(), expected);
+    // The loudest sample from `from` seconds in to `to` seconds in.
+    auto loudest = [&](double from, double to) {
+        int most = 0;
+        const auto end = std::min(samples.size(), static_cast<std::size_t>(to * 44100));
+        for (auto i = static_cast<std::size_t>(from * 44100); i < end; ++i)
+            most = std::max(most, std::abs(int{samples[i]}));
+        return most;
+    };
+    const double length = static_cast<double>(samples.size()) / 44100;
+    EXPECT_GT(loudest(0, 0.002), 10000) << "the first frames";
+    EXPECT_LT(loudest(0.15, 0.35), 400) << "the silence between";
+    EXPECT_GT(loudest(length - 0.002, length), 10000) << "the last frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, SoundConversion,
+                         ::testing::Values(ConversionCase{"Pcm16MonoAtTheMixersRate", 1, 1, 44100, 16},
+                                           ConversionCase{"Pcm8MonoAt8kHz", 1, 1, 8000, 8},
+                                           ConversionCase{"Pcm16StereoAt22050Hz", 1, 2, 22050, 16},
+                                           ConversionCase{"Pcm24MonoAt96kHz", 1, 1, 96000, 24},
+                                           ConversionCase{"Pcm32EightChannelsAt48kHz", 1, 8, 48000, 32},
+                                           ConversionCase{"FloatMonoAt192kHz", 3, 1, 192000, 32},
+                                           ConversionCase{"FloatSixChannelsAt11025Hz", 3, 6, 11025, 32}),
+                         [](const ::testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });

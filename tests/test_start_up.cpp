@@ -176,5 +176,48 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoSoundCase{"PulseAudio with no server",
                                   {{"SDL_AUDIODRIVER", "pulseaudio"}, {"PULSE_SERVER", "unix:/nonexistent/pulse"}}},
                       NoSoundCase{"ALSA with no such device", {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:97"}}},
+                      // As a system user whose home cannot exist (not even
+                      // for root, who could otherwise make it), so that
+                      // libpulse has nowhere to keep its settings.
+                      NoSoundCase{"PulseAudio with no home folder",
+                                  {{"SDL_AUDIODRIVER", "pulseaudio"}, {"HOME", "/dev/null/home"}}},
                       NoSoundCase{"a sound system SDL does not know", {{"SDL_AUDIODRIVER", "nosuchsound"}}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// SDL_AUDIO_FREQUENCY names the mixer's rate, but only a rate sound cards
+// play: anything else gets one note and the default rate. Whatever the
+// rate, the game ends within a second of being asked to.
+struct RateCase {
+    const char* value;
+    bool ignored;
+};
+void PrintTo(const RateCase& c, std::ostream* os) { *os << "SDL_AUDIO_FREQUENCY=" << c.value; }
+
+class AudioFrequency : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(AudioFrequency, IsTakenFrom8000To192000AndTheGameEndsWithinASecond) {
+    const RateCase& c = GetParam();
+    constexpr double kPlayFor = 3.0;
+    const GameRun r = start_game(
+        kProject, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"SDL_AUDIO_FREQUENCY", c.value}},
+        kPlayFor);
+    EXPECT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_LT(r.seconds, kPlayFor + 1.0) << "the game took that long to end after SIGTERM";
+    const std::vector<std::string> said = lines(r.stderr_text);
+    if (!c.ignored) {
+        EXPECT_EQ(r.stderr_text, "");
+        return;
+    }
+    ASSERT_EQ(said.size(), 1u) << r.stderr_text;
+    EXPECT_TRUE(starts_with(said[0], "fizzmoor: SDL_AUDIO_FREQUENCY=")) << said[0];
+    EXPECT_NE(said[0].find("is ignored"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("playing at 44100 Hz"), std::string::npos) << said[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, AudioFrequency,
+                         ::testing::Values(RateCase{"8000", false}, RateCase{"48000", false},
+                                           RateCase{"192000", false}, RateCase{"1", true}, RateCase{"-1", true},
+                                           RateCase{"7999", true}, RateCase{"192001", true},
+                                           RateCase{"2000000", true}, RateCase{"99999999999999999999", true},
+                                           RateCase{"44.1k", true}, RateCase{"\x1b[2J\n48000", true}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });

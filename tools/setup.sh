@@ -13,7 +13,7 @@ profile=${1:-play}
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev libjpeg62-turbo-dev)
 case "$profile" in
   play) ;;
-  test) packages+=(googletest libgtest-dev xvfb xauth x11-utils libxtst-dev weston xwayland libegl-mesa0 libgl1-mesa-dri netpbm desktop-file-utils
+  test) packages+=(googletest libgtest-dev xvfb xauth x11-utils libxtst-dev weston xwayland libegl-mesa0 libgl1-mesa-dri netpbm python3-pil desktop-file-utils libglib2.0-bin time
                   appstream dpkg-dev file lintian man-db reuse) ;;
   bench) packages+=(googletest libgtest-dev xvfb xauth weston xwayland libbenchmark-dev time) ;;
   valgrind) packages+=(googletest libgtest-dev xvfb xauth valgrind) ;;

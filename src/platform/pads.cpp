@@ -50,12 +50,39 @@ bool in_a_slot(SDL_JoystickID id) {
     return false;
 }
 
+// Whether a control the pad's layout names is one the device really has:
+// SDL takes some devices for game controllers (with a layout from its own
+// list) that report no buttons or axes at all.
+bool really_has(SDL_Joystick* device, const SDL_GameControllerButtonBind& bind) {
+    switch (bind.bindType) {
+        case SDL_CONTROLLER_BINDTYPE_BUTTON: return bind.value.button < SDL_JoystickNumButtons(device);
+        case SDL_CONTROLLER_BINDTYPE_AXIS: return bind.value.axis < SDL_JoystickNumAxes(device);
+        case SDL_CONTROLLER_BINDTYPE_HAT: return bind.value.hat.hat < SDL_JoystickNumHats(device);
+        default: return false;
+    }
+}
+
+// A pad takes a player's place only when it has every button the game
+// uses, and a D-pad or a left stick to move with.
+bool plays_the_game(SDL_GameController* pad) {
+    SDL_Joystick* device = SDL_GameControllerGetJoystick(pad);
+    auto button = [&](SDL_GameControllerButton b) { return really_has(device, SDL_GameControllerGetBindForButton(pad, b)); };
+    auto axis = [&](SDL_GameControllerAxis a) { return really_has(device, SDL_GameControllerGetBindForAxis(pad, a)); };
+    for (SDL_GameControllerButton b : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
+                                       SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                       SDL_CONTROLLER_BUTTON_START})
+        if (!button(b)) return false;
+    const bool d_pad = button(SDL_CONTROLLER_BUTTON_DPAD_UP) && button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) &&
+                       button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) && button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    return d_pad || (axis(SDL_CONTROLLER_AXIS_LEFTX) && axis(SDL_CONTROLLER_AXIS_LEFTY));
+}
+
 void plug_in(int device_index) {
     if (!SDL_IsGameController(device_index) || in_a_slot(SDL_JoystickGetDeviceInstanceID(device_index))) return;
     for (Slot& s : slots()) {
         if (s.pad) continue;
         Controller pad(SDL_GameControllerOpen(device_index));
-        if (!pad) return;
+        if (!pad || !plays_the_game(pad.get())) return;
         s.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get()));
         s.pad = std::move(pad);
         s.held.reset();

@@ -4,6 +4,9 @@
 // the game runs takes the first free place, and a pad pulled out frees its
 // place at once (its player simply stops receiving its input). The buttons
 // are named by their place on the pad, so the layout fits any make of pad.
+// Only a pad with every button the game uses, and a D-pad or a left stick,
+// takes a place; any other device SDL counts as a game controller is left
+// alone.
 
 #include <bitset>
 #include <cstddef>

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -115,10 +116,43 @@ void cmyk_row_to_rgb(const JSAMPLE* cmyk, Uint32* out, JDIMENSION width, bool in
     }
 }
 
-// Decodes a JPEG into an opaque 32-bit surface, or gives nullptr and the
-// decoder's reason. Between setjmp and the decoder's last call this function
-// holds nothing that a jump back would skip the clean-up of.
-SDL_Surface* decode_jpeg(const unsigned char* data, std::size_t size, std::string& reason) {
+// The orientation an Exif block (a JPEG's APP1 segment) gives its picture:
+// 1 (as stored) to 8, as every viewer reads it. A block that gives none, or
+// a value outside 1 to 8, leaves the picture as stored, as viewers do.
+int exif_orientation(const unsigned char* p, std::size_t n) {
+    static const unsigned char kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
+    if (n < sizeof kExif + 8 || std::memcmp(p, kExif, sizeof kExif) != 0) return 1;
+    // Then a TIFF header: byte order, 42, where the first folder of tags is.
+    p += sizeof kExif;
+    n -= sizeof kExif;
+    const bool big_endian = p[0] == 'M' && p[1] == 'M';
+    if (!big_endian && !(p[0] == 'I' && p[1] == 'I')) return 1;
+    auto u16 = [&](std::size_t at) -> std::uint32_t {
+        return big_endian ? (std::uint32_t{p[at]} << 8) | p[at + 1] : p[at] | (std::uint32_t{p[at + 1]} << 8);
+    };
+    auto u32 = [&](std::size_t at) -> std::uint32_t {
+        return big_endian ? (u16(at) << 16) | u16(at + 2) : u16(at) | (u16(at + 2) << 16);
+    };
+    if (u16(2) != 42) return 1;
+    const std::uint64_t folder = u32(4);
+    if (folder + 2 > n) return 1;
+    constexpr std::uint32_t kOrientationTag = 0x0112, kShort = 3;
+    for (std::uint32_t i = 0, count = u16(folder); i < count; ++i) {
+        const std::uint64_t at = folder + 2 + 12 * std::uint64_t{i};
+        if (at + 12 > n) return 1;
+        if (u16(at) != kOrientationTag) continue;
+        if (u16(at + 2) != kShort || u32(at + 4) != 1) return 1;
+        const std::uint32_t value = u16(at + 8);
+        return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+    }
+    return 1;
+}
+
+// Decodes a JPEG into an opaque 32-bit surface, as stored, with the Exif
+// orientation it is to be shown at; or gives nullptr and the decoder's
+// reason. Between setjmp and the decoder's last call this function holds
+// nothing that a jump back would skip the clean-up of.
+SDL_Surface* decode_jpeg(const unsigned char* data, std::size_t size, std::string& reason, int& orientation) {
     jpeg_decompress_struct info;
     JpegErrors errors;
     jpeg_progress_mgr progress;
@@ -141,7 +175,12 @@ SDL_Surface* decode_jpeg(const unsigned char* data, std::size_t size, std::strin
     progress.progress_monitor = jpeg_progress;
     info.progress = &progress;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    // The Exif segments, kept (each at most 64 KiB) to read the orientation.
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+    orientation = 1;
+    for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && (orientation = exif_orientation(m->data, m->data_length)) != 1) break;
     const bool four_inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
     info.out_color_space = four_inks ? JCS_CMYK : JCS_EXT_BGRX;
@@ -179,9 +218,44 @@ SDL_Surface* decode_jpeg(const unsigned char* data, std::size_t size, std::strin
 // ---- PNG, decoded with libpng's own reader, which reports every error in
 // its own words rather than on the error stream.
 
+// Reads a palette picture's pixels as indices into its palette, refusing
+// any index past the palette's end (libpng would draw it black), and looks
+// each up there. The palette comes as libpng makes it, in the pixels' own
+// byte order.
+bool read_palette_pixels(png_image& image, SDL_Surface* s, std::string& reason) {
+    std::vector<png_byte> indices(PNG_IMAGE_SIZE(image));
+    std::vector<Uint32> palette(256);
+    if (!png_image_finish_read(&image, nullptr, indices.data(), 0, palette.data())) {
+        reason = image.message;
+        return false;
+    }
+    const unsigned entries = image.colormap_entries;
+    for (png_uint_32 y = 0; y < image.height; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + std::ptrdiff_t{s->pitch} * y);
+        const png_byte* index = indices.data() + std::size_t{image.width} * y;
+        for (png_uint_32 x = 0; x < image.width; ++x) {
+            if (index[x] >= entries) {
+                reason = "PNG pixel at " + std::to_string(x) + "," + std::to_string(y) + " is colour " +
+                         std::to_string(index[x]) + " of a palette of " + std::to_string(entries);
+                return false;
+            }
+            row[x] = palette[index[x]];
+        }
+    }
+    return true;
+}
+
 // Decodes a PNG into a 32-bit surface, with alpha when the file has any, or
 // gives nullptr and the decoder's reason.
 SDL_Surface* decode_png(const unsigned char* data, std::size_t size, std::string& reason) {
+    // libpng's reader (1.6.39) gets the pixels of interlaced 16-bit pictures
+    // wrong in all but the first of the seven passes, colour-tagged or not.
+    constexpr std::size_t kBitDepth = 24, kInterlace = 28;
+    if (size > kInterlace && data[kInterlace] != 0 && data[kBitDepth] == 16) {
+        reason = "PNG is interlaced with 16-bit samples, which the game does not take (it takes such a picture "
+                 "not interlaced, or interlaced with 8-bit samples)";
+        return nullptr;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -190,9 +264,14 @@ SDL_Surface* decode_png(const unsigned char* data, std::size_t size, std::string
         return nullptr;
     }
     const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    const bool palette = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
     // Blue, green, red, alpha in memory is what 32-bit pixels with alpha in
     // the top byte look like on a little-endian machine.
     image.format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    if (palette) image.format |= PNG_FORMAT_FLAG_COLORMAP;
+    // 16-bit samples with no colour tag (gAMA, sRGB, iCCP) are sRGB, as
+    // every viewer shows them; libpng would take them as linear light.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width), static_cast<int>(image.height),
                                                     32, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
     if (!s) {
@@ -200,12 +279,44 @@ SDL_Surface* decode_png(const unsigned char* data, std::size_t size, std::string
         reason = SDL_GetError();
         return nullptr;
     }
-    if (!png_image_finish_read(&image, nullptr, s->pixels, s->pitch, nullptr)) {
+    const bool read = palette ? read_palette_pixels(image, s, reason)
+                              : png_image_finish_read(&image, nullptr, s->pixels, s->pitch, nullptr) != 0;
+    if (!read) {
+        if (!palette) reason = image.message;
+        png_image_free(&image);
         SDL_FreeSurface(s);
-        reason = image.message;
         return nullptr;
     }
     return s;
+}
+
+// The picture as it is to be shown: turned and mirrored as its Exif
+// orientation (2 to 8) says. Each pixel is copied, none blended.
+SDL_Surface* oriented(const SDL_Surface* s, int orientation) {
+    const int sw = s->w, sh = s->h;
+    const bool turned = orientation >= 5;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, turned ? sh : sw, turned ? sw : sh, 32, s->format->format);
+    if (!out) return nullptr;
+    for (int y = 0; y < out->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + std::ptrdiff_t{out->pitch} * y);
+        for (int x = 0; x < out->w; ++x) {
+            // The stored pixel shown at (x, y).
+            int sx = x, sy = y;
+            switch (orientation) {
+                case 2: sx = sw - 1 - x; break;
+                case 3: sx = sw - 1 - x, sy = sh - 1 - y; break;
+                case 4: sy = sh - 1 - y; break;
+                case 5: sx = y, sy = x; break;
+                case 6: sx = y, sy = sh - 1 - x; break;
+                case 7: sx = sw - 1 - y, sy = sh - 1 - x; break;
+                case 8: sx = sw - 1 - y, sy = x; break;
+                default: break;
+            }
+            row[x] = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                    std::ptrdiff_t{s->pitch} * sy)[sx];
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -235,11 +346,16 @@ std::unique_ptr<SDL_Surface, SurfaceDeleter> decode_surface(const unsigned char*
                                                            const std::string& name) {
     const PictureSize declared = checked_picture_size(data, size, name);
     std::string reason;
-    SDL_Surface* s = is_jpeg(data, size) ? decode_jpeg(data, size, reason) : decode_png(data, size, reason);
+    int orientation = 1;
+    SDL_Surface* s = is_jpeg(data, size) ? decode_jpeg(data, size, reason, orientation) : decode_png(data, size, reason);
     if (!s) throw LoadError(name, reason);
     std::unique_ptr<SDL_Surface, SurfaceDeleter> decoded(s, SurfaceDeleter{true});
     if (static_cast<std::uint32_t>(s->w) != declared.width || static_cast<std::uint32_t>(s->h) != declared.height)
         throw LoadError(name, "decodes to a size other than its header declares");
+    if (orientation != 1) {
+        decoded.reset(oriented(s, orientation));
+        if (!decoded) throw LoadError(name, SDL_GetError());
+    }
     return decoded;
 }
 

@@ -4,8 +4,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -37,22 +40,159 @@ void free_chunk(Mix_Chunk* c) {
     Mix_FreeChunk(c);
 }
 
+// The mixer's own sample format: signed 16-bit, in the machine's byte order.
+constexpr SDL_AudioFormat kMixerSamples = MIX_DEFAULT_FORMAT;
+
 // The format the mixer converts every sound to (as it was opened).
 MixerFormat mixer_format() {
     int rate = MIX_DEFAULT_FREQUENCY, channels = 2;
-    Uint16 format = MIX_DEFAULT_FORMAT;
+    Uint16 format = kMixerSamples;
     Mix_QuerySpec(&rate, &format, &channels);
     return {static_cast<unsigned>(rate), static_cast<unsigned>(channels),
             static_cast<unsigned>(SDL_AUDIO_BITSIZE(format) / 8)};
 }
+
+// The mixed bytes of every sound held, against kMaxAllSoundsBytes.
+std::atomic<std::uint64_t> g_held_bytes{0};
+
+std::string in_mib(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
+
+// Throws unless a sound of `mixed` bytes fits beside the sounds held.
+void within_budget(const std::string& path, std::uint64_t mixed) {
+    if (mixed > kMaxDecodedSoundBytes)
+        throw LoadError(path, "WAV would take " + in_mib(mixed) + " once mixed, more than the " +
+                                  in_mib(kMaxDecodedSoundBytes) + " one sound may take");
+    const std::uint64_t before = g_held_bytes.load();
+    if (before + mixed > kMaxAllSoundsBytes)
+        throw LoadError(path, "WAV would take " + in_mib(mixed) + " once mixed, and the sounds before it " +
+                                  in_mib(before) + ": more than the " + in_mib(kMaxAllSoundsBytes) +
+                                  " all sounds together may take");
+}
+
+struct FreeWav {
+    void operator()(Uint8* p) const { SDL_FreeWAV(p); }
+};
+using Samples = std::unique_ptr<Uint8, FreeWav>;
+
+struct StreamCloser {
+    void operator()(SDL_AudioStream* s) const { SDL_FreeAudioStream(s); }
+};
+
+// The format SDL's loader gives the samples of each kind of file: 24-bit
+// PCM is widened to 32 bits.
+SDL_AudioFormat loaded_format(const WaveFormat& w) {
+    if (w.floating_point) return AUDIO_F32LSB;
+    if (w.bits == 8) return AUDIO_U8;
+    if (w.bits == 16) return AUDIO_S16LSB;
+    return AUDIO_S32LSB;
+}
+
+std::string describe(std::uint64_t frames, unsigned channels, unsigned rate) {
+    return std::to_string(frames) + " frames of " + std::to_string(channels) +
+           (channels == 1 ? " channel" : " channels") + " at " + std::to_string(rate) + " Hz";
+}
+
+// Converts `frames` frames in `format` into exactly `out_bytes` bytes of
+// the mixer's format: in pieces, through a stream that keeps only a few
+// pieces' worth in hand, so the conversion needs little more memory than its
+// result. Silence is fed after the last frame to draw the whole sound out
+// of the resampler; what that silence becomes is left behind. Returns the
+// bytes written, or 0 when SDL fails.
+std::size_t convert(const Uint8* in, std::uint64_t frames, SDL_AudioFormat format, unsigned channels, unsigned rate,
+                    Uint8 silence, MixerFormat mixer, Uint8* out, std::size_t out_bytes) {
+    std::unique_ptr<SDL_AudioStream, StreamCloser> stream(
+        SDL_NewAudioStream(format, static_cast<Uint8>(channels), static_cast<int>(rate), kMixerSamples,
+                           static_cast<Uint8>(mixer.channels), static_cast<int>(mixer.rate)));
+    if (!stream) return 0;
+    const std::size_t frame_bytes = channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    const std::size_t in_bytes = frames * frame_bytes;
+    constexpr std::size_t kPieceFrames = 16384;
+    std::size_t got = 0;
+    auto take = [&] {
+        while (got < out_bytes) {
+            const int n = SDL_AudioStreamGet(stream.get(), out + got, static_cast<int>(out_bytes - got));
+            if (n <= 0) return n == 0;
+            got += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    for (std::size_t at = 0; at < in_bytes; at += kPieceFrames * frame_bytes) {
+        const std::size_t n = std::min(kPieceFrames * frame_bytes, in_bytes - at);
+        if (SDL_AudioStreamPut(stream.get(), in + at, static_cast<int>(n)) != 0 || !take()) return 0;
+    }
+    // The resampler holds back up to 512 frames, more where the rate falls
+    // (512 for every time the mixer's rate goes into the sound's): this
+    // much silence after the last frame carries it through.
+    const std::size_t pad_frames = 1024 * (rate / mixer.rate + 2);
+    const std::vector<Uint8> quiet(pad_frames * frame_bytes, silence);
+    if (SDL_AudioStreamPut(stream.get(), quiet.data(), static_cast<int>(quiet.size())) != 0 ||
+        SDL_AudioStreamFlush(stream.get()) != 0 || !take())
+        return 0;
+    return got;
+}
 }  // namespace
 
 Sound::Sound(const std::string& path) : path_(path) {
-    const FileBytes bytes = read_asset_file(path, kMaxSoundFileBytes);
-    checked_wave(bytes.data(), bytes.size(), path, mixer_format());
-    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!c) throw LoadError(path, Mix_GetError());
-    chunk_.reset(c, free_chunk);
+    const MixerFormat mixer = mixer_format();
+    SDL_AudioSpec spec{};
+    Samples loaded;
+    Uint32 loaded_bytes = 0;
+    WaveFormat w;
+    {
+        const FileBytes bytes = read_asset_file(path, kMaxSoundFileBytes);
+        w = checked_wave(bytes.data(), bytes.size(), path, mixer);
+        within_budget(path, mixed_bytes(w.frames, w.rate, mixer));
+        // SDL's own loader; the file's bytes go as soon as it is done.
+        Uint8* buffer = nullptr;
+        if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buffer,
+                            &loaded_bytes))
+            throw LoadError(path, SDL_GetError());
+        loaded.reset(buffer);
+    }
+    // What the loader made must be what the headers declared, so that the
+    // bounds checked on them hold for it; any disagreement is a refusal, and
+    // the budget is checked again on what the loader made.
+    const unsigned loaded_frame_bytes = std::max(1u, spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8u));
+    const std::uint64_t frames = loaded_bytes / loaded_frame_bytes;
+    if (spec.freq != static_cast<int>(w.rate) || spec.channels != w.channels || spec.format != loaded_format(w) ||
+        loaded_bytes % loaded_frame_bytes != 0 || frames != w.frames)
+        throw LoadError(path, "WAV decodes to " + describe(frames, spec.channels, static_cast<unsigned>(spec.freq)) +
+                                  ", not the " + describe(w.frames, w.channels, w.rate) + " its headers declare");
+    const std::uint64_t mixed = mixed_bytes(frames, w.rate, mixer);
+    within_budget(path, mixed);
+
+    // The samples in the mixer's format, in a buffer of exactly their size.
+    Uint8* samples = nullptr;
+    const bool as_mixed = spec.format == kMixerSamples && spec.channels == mixer.channels &&
+                          static_cast<unsigned>(spec.freq) == mixer.rate;
+    if (as_mixed) {
+        samples = loaded.release();
+    } else {
+        samples = static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(mixed)));
+        if (!samples) throw LoadError(path, "out of memory for " + in_mib(mixed) + " of sound");
+        const std::size_t made = convert(loaded.get(), frames, spec.format, spec.channels, w.rate, spec.silence, mixer,
+                                         samples, static_cast<std::size_t>(mixed));
+        loaded.reset();
+        if (made != mixed) {
+            SDL_free(samples);
+            throw LoadError(path, made == 0 ? std::string(SDL_GetError())
+                                            : "WAV converts to " + std::to_string(made) + " bytes, not the " +
+                                                  std::to_string(mixed) + " its headers declare");
+        }
+    }
+    Mix_Chunk* c = Mix_QuickLoad_RAW(samples, static_cast<Uint32>(mixed));
+    if (!c) {
+        SDL_free(samples);
+        throw LoadError(path, Mix_GetError());
+    }
+    g_held_bytes += mixed;
+    // The chunk that owns the samples: freeing it frees them, and gives
+    // their bytes back to the budget.
+    chunk_.reset(c, [samples, mixed](Mix_Chunk* chunk) {
+        free_chunk(chunk);
+        SDL_free(samples);
+        g_held_bytes -= mixed;
+    });
     samples_ = chunk_;
 }
 
@@ -67,6 +207,11 @@ Sound Sound::sharing(const Sound& other) {
 }
 
 Sound::~Sound() = default;
+
+std::span<const std::int16_t> Sound::samples() const {
+    static_assert(kMixerSamples == AUDIO_S16SYS, "the mixer plays signed 16-bit samples");
+    return {reinterpret_cast<const std::int16_t*>(samples_->abuf), samples_->alen / sizeof(std::int16_t)};
+}
 
 void Sound::play() {
     tell(*this, SoundEvent::Play);

@@ -3,9 +3,11 @@
 // play once or loop until stopped; stopping it stops every play of it; its
 // volume (0 to 1, full at first) holds for every later play.
 
+#include <cstdint>
 #include <memory>
-#include <utility>
+#include <span>
 #include <string>
+#include <utility>
 
 struct Mix_Chunk;
 
@@ -45,6 +47,9 @@ public:
     double volume() const { return volume_; }
     bool playing() const;
     const std::string& path() const { return path_; }
+    // The samples as the mixer plays them: signed 16-bit, the mixer's
+    // channels interleaved, held in exactly this much memory.
+    std::span<const std::int16_t> samples() const;
 
 private:
     Sound() = default;

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
+#include <SDL_syswm.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +47,53 @@ std::string real_displays() {
     return list;
 }
 
+// ---- A display that goes away while the game plays.
+
+// Xlib calls this when the connection to the X server breaks (the server
+// was shut down or killed), and would end the program itself if it
+// returned, after a line of its own; the game says so in its own words and
+// ends at once, since nothing more can be drawn or read.
+using XDisplay = struct _XDisplay;
+char* (*g_x_display_name)(XDisplay*) = nullptr;
+
+int on_lost_x_server(XDisplay* display) {
+    const char* name = g_x_display_name && display ? g_x_display_name(display) : nullptr;
+    char line[512];
+    const int n = std::snprintf(line, sizeof line, "fizzmoor: lost the display: the X server%s%s closed the connection\n",
+                                name && *name ? " at " : "", name ? name : "");
+    if (n > 0) {
+        std::size_t left = std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1);
+        for (const char* p = line; left > 0;) {
+            const ssize_t written = ::write(2, p, left);
+            if (written <= 0) break;
+            p += written;
+            left -= static_cast<std::size_t>(written);
+        }
+    }
+    ::_exit(1);
+}
+
+// SDL draws on X through the system's libX11, already loaded: its handler
+// for a broken connection is set there.
+void watch_x_server() {
+    void* x11 = SDL_LoadObject("libX11.so.6");
+    if (!x11) {
+        SDL_ClearError();
+        return;
+    }
+    using Handler = int (*)(XDisplay*);
+    using SetHandler = Handler (*)(Handler);
+    g_x_display_name = reinterpret_cast<char* (*)(XDisplay*)>(SDL_LoadFunction(x11, "XDisplayString"));
+    if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(x11, "XSetIOErrorHandler"))) set(on_lost_x_server);
+    SDL_ClearError();
+}
+
+// On Wayland SDL takes a broken connection to the compositor for a close
+// request; libwayland keeps the reason, which tells the two apart.
+struct WaylandDisplay;
+WaylandDisplay* g_wayland_display = nullptr;
+int (*g_wayland_error)(WaylandDisplay*) = nullptr;
+
 void start_video() {
     const char* named = SDL_getenv("SDL_VIDEODRIVER");
     const bool chosen_by_user = named && *named;
@@ -61,17 +110,47 @@ void start_video() {
     // display of a depth SDL cannot draw in directly (10-bit colour) takes
     // that road. Other displays (Wayland) have no direct surface at all.
     if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        watch_x_server();
         SDL_DisplayMode mode{};
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.format != SDL_PIXELFORMAT_UNKNOWN)
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
 }
 
+// A value from outside, fit to quote in a one-line note: printable ASCII
+// only, and not too long.
+std::string quoted(const char* value) {
+    constexpr std::size_t kLongest = 24;
+    std::string shown;
+    for (const char* p = value; *p && shown.size() < kLongest; ++p)
+        shown += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+    return "\"" + shown + (std::strlen(value) > kLongest ? "...\"" : "\"");
+}
+
 // The mixer asks for 44.1 kHz, the rate of the game's sounds; a device that
 // prefers another rate gets its own (the sounds are converted once, as they
-// load). SDL_AUDIO_FREQUENCY, SDL's own setting, names the rate instead, as
-// SDL documents it (0 leaves the choice to SDL).
-int mixer_rate() { return SDL_getenv("SDL_AUDIO_FREQUENCY") ? 0 : MIX_DEFAULT_FREQUENCY; }
+// load). SDL_AUDIO_FREQUENCY, SDL's own setting, names the rate instead, but
+// only a rate that sound cards play: at a rate of a few hertz SDL's silent
+// driver sleeps seconds for every buffer (and the game could not close in
+// time), and at millions every sound would be converted to gigabytes. Any
+// other value is ignored, with a note saying so.
+constexpr long kMinMixerRate = 8000;
+constexpr long kMaxMixerRate = 192000;
+
+int mixer_rate() {
+    const char* named = SDL_getenv("SDL_AUDIO_FREQUENCY");
+    if (!named || !*named) return MIX_DEFAULT_FREQUENCY;
+    // Digits only, and few enough that the number cannot overflow.
+    const std::size_t length = std::strlen(named);
+    bool digits = length <= 6;
+    for (std::size_t i = 0; digits && i < length; ++i) digits = named[i] >= '0' && named[i] <= '9';
+    const long rate = digits ? std::strtol(named, nullptr, 10) : 0;
+    if (rate >= kMinMixerRate && rate <= kMaxMixerRate) return static_cast<int>(rate);
+    g_note += "fizzmoor: SDL_AUDIO_FREQUENCY=" + quoted(named) + " is ignored (the game takes " +
+              std::to_string(kMinMixerRate) + " to " + std::to_string(kMaxMixerRate) + " Hz); playing at " +
+              std::to_string(MIX_DEFAULT_FREQUENCY) + " Hz\n";
+    return MIX_DEFAULT_FREQUENCY;
+}
 
 // ALSA's library prints its own complaints straight to the terminal (eight
 // lines when there is no sound card) as SDL tries it. The game says what
@@ -93,13 +172,25 @@ void quiet_alsa() {
     SDL_ClearError();
 }
 
+// libpulse prints its own complaints (no home folder to keep its settings
+// in, too few file descriptors for its sockets) on the error stream as SDL
+// tries it. It has no setting to keep quiet, but it can be told to send
+// them to the system log instead, which it reads from the environment
+// when it first logs; the player's own choice of where they go stays.
+void quiet_pulse() {
+    for (const char* chosen : {"PULSE_LOG", "PULSE_LOG_SYSLOG", "PULSE_LOG_JOURNAL"})
+        if (SDL_getenv(chosen)) return;
+    setenv("PULSE_LOG_SYSLOG", "1", 0);
+}
+
 void open_audio() {
     quiet_alsa();
+    quiet_pulse();
     // Every sound of the game is mono, so the mix is too: half the memory
     // and half the work of a stereo mix, with nothing lost.
-    auto open = [] {
-        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-               Mix_OpenAudio(mixer_rate(), MIX_DEFAULT_FORMAT, 1, 1024) == 0;
+    const int rate = mixer_rate();
+    auto open = [rate] {
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(rate, MIX_DEFAULT_FORMAT, 1, 1024) == 0;
     };
     if (!open()) {
         // No usable sound device: carry on with the silent driver so the
@@ -134,8 +225,15 @@ void init_multimedia() {
     // sound. Asked here, before any thread starts, the answer is settled.
     SDL_HasSSE2();
     name_window_class();
-    // A WAV file that is cut short is an error, not a shorter sound.
-    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
+    // SDL's WAV loader reads files exactly as the game's own check does
+    // (platform/wave_header): a file cut short is an error, not a shorter
+    // sound; every chunk up to the RIFF header's length (to the end of the
+    // file where it gives none) must be whole; a "fact" chunk does not
+    // shorten the sound. Set over anything the environment says, since the
+    // check cannot follow the environment.
+    SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "verystrict", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "ignorezero", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_WAVE_FACT_CHUNK, "ignore", SDL_HINT_OVERRIDE);
     start_video();
     // Without pads the game is still whole: the keyboard plays it.
     if (!start_pads()) g_note += std::string("fizzmoor: no gamepads (") + SDL_GetError() + ")\n";
@@ -164,11 +262,37 @@ bool drain_events() {
     bool close = false;
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        if (e.type == SDL_QUIT)
+        if (e.type == SDL_QUIT) {
+            check_display();
             close = true;
-        else
+        } else {
             handle_pad_event(e);
+        }
     return close;
+}
+
+void watch_display(SDL_Window* window) {
+    g_wayland_display = nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) {
+        SDL_ClearError();
+        return;
+    }
+    static void* wayland = SDL_LoadObject("libwayland-client.so.0");
+    if (wayland)
+        g_wayland_error = reinterpret_cast<int (*)(WaylandDisplay*)>(SDL_LoadFunction(wayland, "wl_display_get_error"));
+    SDL_ClearError();
+    if (g_wayland_error) g_wayland_display = reinterpret_cast<WaylandDisplay*>(info.info.wl.display);
+}
+
+void check_display() {
+    if (!g_wayland_display) return;
+    const int error = g_wayland_error(g_wayland_display);
+    if (error == 0) return;
+    const char* name = SDL_getenv("WAYLAND_DISPLAY");
+    throw SystemError(std::string("lost the display: the Wayland compositor") + (name && *name ? " at " : "") +
+                      (name ? name : "") + " closed the connection (" + std::strerror(error) + ")");
 }
 
 void request_close() {

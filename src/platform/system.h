@@ -11,6 +11,7 @@
 #include "platform/window.h"
 
 struct SDL_Thread;
+struct SDL_Window;
 
 namespace platform {
 
@@ -25,7 +26,16 @@ void shutdown_multimedia();
 std::string take_start_up_note();
 
 // Takes every pending event; true when one of them asked to close the window.
+// Throws SystemError ("lost the display: ...") when the Wayland compositor
+// the window is on has gone away. (An X server that goes away ends the game
+// at once, with that line, from wherever the game is.)
 bool drain_events();
+
+// The window whose display drain_events() watches, or nullptr for none.
+void watch_display(SDL_Window* window);
+// Throws SystemError ("lost the display: ...") when the display of the
+// watched window has gone away.
+void check_display();
 // Posts a close request, as the window's close button would.
 void request_close();
 

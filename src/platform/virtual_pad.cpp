@@ -16,13 +16,17 @@ SDL_Joystick* opened(std::int32_t instance_id) {
 }
 }  // namespace
 
-VirtualPad::VirtualPad(bool can_rumble) {
+VirtualPad::VirtualPad(bool can_rumble) : VirtualPad(SDL_CONTROLLER_BUTTON_MAX, SDL_CONTROLLER_AXIS_MAX, can_rumble) {}
+
+VirtualPad::VirtualPad(WithoutControls) : VirtualPad(0, 0, false) {}
+
+VirtualPad::VirtualPad(int buttons, int axes, bool can_rumble) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.naxes = static_cast<Uint16>(axes);
+    desc.nbuttons = static_cast<Uint16>(buttons);
     desc.name = "Fizzmoor software pad";
     desc.userdata = this;
     if (can_rumble)

@@ -19,6 +19,10 @@ public:
     // lacks the focus (the headless video driver never gives it). A pad
     // without a motor refuses every rumble, as such real pads do.
     explicit VirtualPad(bool can_rumble = true);
+    // A device that SDL takes for a game controller but that has no buttons,
+    // sticks or D-pad at all (as some adapters and drivers show up).
+    struct WithoutControls {};
+    explicit VirtualPad(WithoutControls);
     // Pulls the pad out.
     ~VirtualPad();
     VirtualPad(const VirtualPad&) = delete;
@@ -31,6 +35,7 @@ public:
     int rumbles() const { return rumbles_; }
 
 private:
+    VirtualPad(int buttons, int axes, bool can_rumble);
     int device_index_ = -1;
     std::int32_t instance_id_ = -1;
     int rumbles_ = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/input.h"
+#include "platform/system.h"
 
 namespace platform {
 
@@ -32,13 +33,17 @@ Rectangle place(int width, int height, int target_w, int target_h) {
 
 }  // namespace
 
-void Window::Deleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+void Window::Deleter::operator()(SDL_Window* w) const {
+    watch_display(nullptr);
+    SDL_DestroyWindow(w);
+}
 
 Window::Window(const std::string& caption, int width, int height) : width_(width), height_(height) {
     window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_SHOWN));
     if (!window_) throw SystemError(sdl_error("cannot open the window: "));
     SDL_SetWindowTitle(window_.get(), caption.c_str());
+    watch_display(window_.get());
     attach();
 }
 
@@ -87,7 +92,11 @@ void Window::present() {
     // more, and only then give up, loudly.
     attach();
     copy_to_window();
-    if (SDL_UpdateWindowSurface(window_.get()) != 0) throw SystemError(sdl_error("cannot show the picture: "));
+    if (SDL_UpdateWindowSurface(window_.get()) != 0) {
+        // The display itself may be gone: that is the reason to give.
+        check_display();
+        throw SystemError(sdl_error("cannot show the picture: "));
+    }
 }
 
 void Window::set_icon(const Image& icon) { SDL_SetWindowIcon(window_.get(), icon.sdl()); }

@@ -5,9 +5,27 @@
 #   display_check.sh GAME X_PROBE resized        an X window resized from outside
 #   display_check.sh GAME X_PROBE wayland        native Wayland (weston)
 #   display_check.sh GAME X_PROBE xwayland       X through weston's XWayland
+#   display_check.sh GAME X_PROBE closed FD...   24-bit X, the game started with
+#                                                those descriptors closed (e.g.
+#                                                2, or 1 2) and its "no sound"
+#                                                note forced
+#   display_check.sh GAME X_PROBE lost KIND      the display goes away mid-match:
+#                                                KIND x11 (an Xvfb of the test's
+#                                                own, killed) or wayland (the
+#                                                nested weston, killed); the game
+#                                                must end with status 1 and the
+#                                                one line "fizzmoor: lost the
+#                                                display: ..."
+#   display_check.sh GAME X_PROBE title KIND     24-bit X, the title picture
+#                                                replaced by another file of it,
+#                                                compared with what another
+#                                                decoder shows of that file:
+#                                                png16 (16-bit samples, no colour
+#                                                tag) or exif6 (a JPEG stored
+#                                                turned, its Exif orientation 6)
 # Each run: the title picture shows, Space (pressed through XTEST) leads to the
 # selection screen, and the window's close button (or, on Wayland, a polite
-# SIGTERM) ends the game with status 0.
+# SIGTERM) ends the game with status 0 (but for "lost").
 #
 # Wayland here is weston nested in Xvfb (its X11 back-end): weston's headless
 # back-end offers no seat, and SDL 2.26 crashes inside SDL_Init on a
@@ -18,7 +36,16 @@ set -euo pipefail
 game=$(realpath "$1")
 probe=$(realpath "$2")
 mode=$3
-depth=${4:-24}
+depth=24
+closed=
+title_kind=
+lost_kind=
+case "$mode" in
+  x11) depth=${4:-24} ;;
+  closed) closed=${*:4} ;;
+  title) title_kind=$4 ;;
+  lost) lost_kind=$4 ;;
+esac
 here=$(cd "$(dirname "$0")/../.." && pwd)
 # Under the sanitizers: Wayland and 30-bit X draw through the system's GL
 # libraries, which keep memory the leak checker cannot name once unloaded;
@@ -27,15 +54,63 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap '[ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 pngtopnm "$here/assets/images/fizzmoor.png" >"$work/title.ppm"
+# Where the game runs: here, or a copy of the assets with the title
+# picture replaced.
+game_dir=$here
+if [ "$mode" = title ]; then
+  game_dir=$work/game
+  mkdir "$game_dir"
+  cp -r "$here/assets" "$game_dir/assets"
+  picture=$game_dir/assets/images/fizzmoor.png
+  case "$title_kind" in
+    png16)
+      # 16-bit samples, each 8-bit value of the title with a low byte that
+      # keeps any writer from storing it as 8-bit; no gAMA, sRGB or iCCP.
+      /usr/bin/python3 - "$work/title.ppm" "$picture" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+magic, w, h, top, pixels = data.split(maxsplit=4)
+w, h = int(w), int(h)
+rows = []
+for y in range(h):
+    row = bytearray(b'\0')
+    for i in range(w * 3):
+        v = pixels[(y * w * 3) + i]
+        row += struct.pack('>H', v * 257 + ((i + y) % 97) - 48 if 0 < v < 255 else v * 257)
+    rows.append(bytes(row))
+def chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 16, 2, 0, 0, 0))
+png += chunk(b'IDAT', zlib.compress(b''.join(rows))) + chunk(b'IEND', b'')
+open(sys.argv[2], 'wb').write(png)
+PY
+      pngtopnm "$picture" | pnmdepth 255 >"$work/title.ppm"
+      ;;
+    exif6)
+      # Stored a quarter turn anticlockwise, shown a quarter turn clockwise.
+      /usr/bin/python3 - "$work/title.ppm" "$picture" "$work/title.ppm" <<'PY'
+import sys
+from PIL import Image, ImageOps
+stored = Image.open(sys.argv[1]).transpose(Image.Transpose.ROTATE_90)
+exif = Image.Exif()
+exif[0x0112] = 6
+stored.save(sys.argv[2], 'JPEG', quality=95, exif=exif.tobytes())
+ImageOps.exif_transpose(Image.open(sys.argv[2])).convert('RGB').save(sys.argv[3], 'PPM')
+PY
+      ;;
+    *) echo "no title kind $title_kind"; exit 2 ;;
+  esac
+fi
 
-# The selection screen's green "Start Game" button, left of its label.
+# The selection screen's green "Start Game" button, left of its label
+# (centred at 605,585).
 green=(512 585 50 200 50)
 
 cat >"$work/inner.sh" <<INNER
 set -u
 # Nothing started here outlives the run, whatever happens.
 trap 'kill -KILL \$(jobs -p) 2>/dev/null' EXIT
-cd "$here"
+cd "$game_dir"
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 tol=10
@@ -51,12 +126,22 @@ space_to_selection() {
   return 1
 }
 case "$mode" in
-  x11)
+  x11|title)
     "$game" 2>"$work/stderr" &
     pid=\$!
     "$probe" Fizzmoor wait 20 same "$work/title.ppm" 0 0 \$tol || { kill \$pid; exit 1; }
     space_to_selection ${green[0]} ${green[1]} Fizzmoor || { kill \$pid; exit 1; }
     "$probe" Fizzmoor wait 5 close || { kill \$pid; exit 1; }
+    ;;
+  closed)
+    # What the game (or a library) would print must go nowhere, never into
+    # the X connection: the game plays and closes as ever.
+    SDL_AUDIODRIVER=nosuchsound "$game" $(for fd in $closed; do printf '%s>&- ' "$fd"; done) &
+    pid=\$!
+    "$probe" Fizzmoor wait 20 same "$work/title.ppm" 0 0 \$tol || { kill \$pid; exit 1; }
+    space_to_selection ${green[0]} ${green[1]} Fizzmoor || { kill \$pid; exit 1; }
+    "$probe" Fizzmoor wait 5 close || { kill \$pid; exit 1; }
+    touch "$work/stderr"
     ;;
   resized)
     "$game" 2>"$work/stderr" &
@@ -68,6 +153,51 @@ case "$mode" in
     space_to_selection \$((160 + ${green[0]})) \$((90 + ${green[1]})) Fizzmoor || { kill \$pid; exit 1; }
     "$probe" Fizzmoor wait 5 resize 1000 600 colour 10 10 0 0 0 0 5 colour 400 476 ${green[*]:2} \$tol 5 \
       click 500 470 0.3 leaves 400 476 ${green[*]:2} \$tol 5 close || { kill \$pid; exit 1; }
+    ;;
+  lost)
+    # Into a match, then the display is killed under the game.
+    if [ "$lost_kind" = x11 ]; then
+      # An X server of this run's own, which it may kill.
+      Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x900x24 3>"$work/displayfd" >"$work/server.log" 2>&1 &
+      spid=\$!
+      for _ in \$(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
+      export DISPLAY=:\$(head -n 1 "$work/displayfd")
+      "$game" 2>"$work/stderr" &
+      pid=\$!
+      window=Fizzmoor
+    else
+      export XDG_RUNTIME_DIR="$work/run"
+      mkdir -m 700 "\$XDG_RUNTIME_DIR"
+      weston --backend=x11-backend.so --socket=wl-fizzmoor --idle-time=0 --width=1280 --height=720 \
+        --shell=kiosk-shell.so --use-pixman >"$work/server.log" 2>&1 &
+      spid=\$!
+      for _ in \$(seq 100); do [ -S "\$XDG_RUNTIME_DIR/wl-fizzmoor" ] && break; sleep 0.1; done
+      env -u DISPLAY WAYLAND_DISPLAY=wl-fizzmoor "$game" 2>"$work/stderr" &
+      pid=\$!
+      window="Weston Compositor - screen0"
+    fi
+    "$probe" "\$window" wait 20 same "$work/title.ppm" 0 0 \$tol &&
+      space_to_selection ${green[0]} ${green[1]} "\$window" &&
+      "$probe" "\$window" wait 5 click 605 585 0.2 leaves ${green[*]} \$tol 5 sleep 1 ||
+      { kill \$pid \$spid; exit 1; }
+    kill -KILL \$spid
+    wait \$spid 2>/dev/null
+    for _ in \$(seq 50); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+    kill -0 \$pid 2>/dev/null && { echo "the game still runs 5 s after its display went away"; exit 1; }
+    status=0
+    wait \$pid || status=\$?
+    echo "game exited with \$status"
+    echo "it said:"
+    cat -A "$work/stderr"
+    [ \$status -eq 1 ] || exit 1
+    # The game's one line is the last; on Wayland, libdecor (the window
+    # decorations SDL asks for) may have said beforehand that it has no
+    # plugin to draw them with, which no setting quiets.
+    [ "\$(grep -c '^fizzmoor:' "$work/stderr")" -eq 1 ] &&
+      tail -n 1 "$work/stderr" | grep -q '^fizzmoor: lost the display: ' || exit 1
+    if grep -q "\$(printf '\r')" "$work/stderr"; then echo "a carriage return"; exit 1; fi
+    if [ "$lost_kind" = x11 ] && [ "\$(wc -l <"$work/stderr")" -ne 1 ]; then echo "more than one line"; exit 1; fi
+    exit 0
     ;;
   wayland|xwayland)
     export XDG_RUNTIME_DIR="$work/run"

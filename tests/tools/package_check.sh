@@ -37,6 +37,10 @@ done
 
 tree=$out/tree
 dpkg-deb -x "$deb" "$tree"
+# The menu entry starts the launcher by its full path, whatever PATH the
+# desktop session has.
+exec_line=$(grep '^Exec=' "$tree/usr/share/applications/org.fizzmoor.Fizzmoor.desktop")
+[[ $exec_line == "Exec=/usr/games/fizzmoor" ]] || { echo "desktop entry: $exec_line"; exit 1; }
 # Stripped: no symbol table and no debugging sections left in the program.
 if readelf -S "$tree/usr/libexec/fizzmoor/fizzmoor" | grep -Eq '\.symtab|\.debug_'; then
   echo "the program is not stripped"; exit 1
