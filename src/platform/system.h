@@ -25,6 +25,9 @@ void shutdown_multimedia();
 std::string take_start_up_note();
 
 // Takes every pending event; true when one of them asked to close the window.
+// F11 and Alt+Enter switch the open window to or from fullscreen here and
+// never reach the game; what else the game may act on (the window left, the
+// volume keys, the next key pressed) is gathered in frame_signals().
 bool drain_events();
 // Posts a close request, as the window's close button would.
 void request_close();
