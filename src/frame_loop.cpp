@@ -4,6 +4,7 @@
 
 #include "assets.h"
 #include "platform/input.h"
+#include "settings/settings.h"
 #include "window_icon.h"
 
 bool run_frame(Fizzmoor& game, platform::Window& window, double dt) {
@@ -27,12 +28,15 @@ int run_game(long frame_limit) {
         // Everything is in and the window is up: only now a note (no sound)
         // is worth a line, so a failed start still prints exactly one.
         if (const std::string note = platform::take_start_up_note(); !note.empty()) std::fputs(note.c_str(), stderr);
+        // The player's settings: volumes, keys, display (issue 22).
+        settings::start(window);
         platform::FrameClock clock;
         bool running = true;
         double dt = 0;
         Fizzmoor game(window.surface(), HOME_SCREEN, SCREEN_WIDTH, SCREEN_HEIGHT);
         for (long frame = 1; running; ++frame) {
             running = run_frame(game, window, dt);
+            settings::follow(window);
             if (frame == frame_limit) break;
             dt = clock.tick(FRAME_RATE_LIMIT) / 1000.0;
         }
