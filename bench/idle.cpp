@@ -60,9 +60,13 @@ int main(int argc, char** argv) {
             ++frames;
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("%s screen, %d pads, %s (%s): %ld frames in %.2f s (%.1f a second), %.1f%% of one core\n",
+        const double cpu = cpu_seconds() - cpu0;
+        // The processor time of one frame also says what a full 60 frames a
+        // second would cost where the frames come slower than that.
+        std::printf("%s screen, %d pads, %s (%s): %ld frames in %.2f s (%.1f a second), %.1f%% of one core, "
+                    "%.1f ms a frame\n",
                     which.c_str(), pad_count, display.c_str(), window.display_path().c_str(), frames, wall, frames / wall,
-                    100 * (cpu_seconds() - cpu0) / wall);
+                    100 * cpu / wall, frames ? 1000 * cpu / frames : 0.0);
     }
     platform::shutdown_multimedia();
     return 0;

@@ -42,10 +42,17 @@ work=$(mktemp -d)
 trap '[ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 pngtopnm "$here/assets/images/fizzmoor.png" >"$work/title.ppm"
 screen=1600x900
+# Fullscreen on X: the 30-bit run has a 16:10 screen, where the picture at
+# 1.5 times fills the width and stands centred between black bars.
+top=0
+bars=
 case "$mode" in
-  fullscreen|wayland-fullscreen) screen=1920x1080 ;;
+  fullscreen) [ "$depth" = 30 ] && top=60; screen=1920x$((1080 + 2 * top)) ;;
+  wayland-fullscreen) screen=1920x1080 ;;
   wayland-hidpi) screen=2560x1440 ;;
 esac
+# The black bars above and below the picture.
+[ "$top" -gt 0 ] && bars="colour 960 $((top / 2)) 0 0 0 0 5 colour 960 $((1080 + top * 3 / 2)) 0 0 0 0 5"
 
 # The selection screen's green "Start Game" button, left of its label.
 green=(512 585 50 200 50)
@@ -115,11 +122,13 @@ case "$mode" in
     "$game" 2>"$work/stderr" &
     pid=\$!
     "$probe" Fizzmoor wait 20 same "$work/title.ppm" 0 0 \$tol mark \
-      key F11 0.2 geometry 0 0 1920 1080 10 scaled "$work/title.ppm" 0 0 1.5 \$tol \
+      key F11 0.2 geometry 0 0 ${screen/x/ } 10 scaled "$work/title.ppm" 0 $top 1.5 \$tol \
+      ${bars:-} \
       key Alt_L+Return 0.2 back 10 same "$work/title.ppm" 0 0 \$tol \
-      key F11 0.2 geometry 0 0 1920 1080 10 || { kill \$pid; exit 1; }
-    space_to_selection ${green15[*]} Fizzmoor || { kill \$pid; exit 1; }
-    click_to_match ${label15[*]} ${green15[*]} Fizzmoor && "$probe" Fizzmoor close || { kill \$pid; exit 1; }
+      key F11 0.2 geometry 0 0 ${screen/x/ } 10 || { kill \$pid; exit 1; }
+    space_to_selection ${green15[0]} $((green15[1] + top)) Fizzmoor || { kill \$pid; exit 1; }
+    click_to_match ${label15[0]} $((label15[1] + top)) ${green15[0]} $((green15[1] + top)) Fizzmoor &&
+      "$probe" Fizzmoor close || { kill \$pid; exit 1; }
     wait \$pid || { echo "the game ended with \$?"; exit 1; }
     grep -qx 'fullscreen = yes' "\$settings" || { echo "fullscreen was not remembered"; cat "\$settings"; exit 1; }
     if grep . "$work/stderr"; then echo "the game printed something"; exit 1; fi
@@ -128,8 +137,8 @@ case "$mode" in
     sed -i 's/^scale = fit\$/scale = whole-steps/' "\$settings"
     "$game" 2>"$work/stderr" &
     pid=\$!
-    "$probe" Fizzmoor wait 20 geometry 0 0 1920 1080 10 same "$work/title.ppm" 320 180 \$tol \
-      colour 5 5 0 0 0 0 5 colour 1914 1074 0 0 0 0 5 \
+    "$probe" Fizzmoor wait 20 geometry 0 0 ${screen/x/ } 10 same "$work/title.ppm" 320 $((180 + top)) \$tol \
+      colour 5 5 0 0 0 0 5 colour 1914 $((1074 + 2 * top)) 0 0 0 0 5 \
       key F11 0.2 same "$work/title.ppm" 0 0 \$tol close || { kill \$pid; exit 1; }
     ;;
   wayland|xwayland|wayland-fullscreen|wayland-hidpi)
