@@ -35,8 +35,10 @@ Sounds::Sounds()
       water_grass_pop(kSounds + "watergrass2.wav"),
       ball_on_ball_pop(kSounds + "ballonball.wav"),
       gun_shoot(kSounds + "gunshooting.wav"),
-      home_theme(kSounds + "hometheme.wav"),
-      pause_theme(kSounds + "pausetheme.wav"),
+      // The themes are music, and follow the music's volume; every other
+      // sound (the voices too) is an effect.
+      home_theme(kSounds + "hometheme.wav", platform::SoundKind::Music),
+      pause_theme(kSounds + "pausetheme.wav", platform::SoundKind::Music),
       fizzmoor_background(platform::Sound::sharing(home_theme)),
       player_1_wins(kSounds + "player1-wins.wav"),
       player_2_wins(kSounds + "player2wins.wav") {}

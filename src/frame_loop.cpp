@@ -19,6 +19,7 @@
 #include "platform/pads.h"
 #include "recording.h"
 #include "screens/game_screen.h"
+#include "settings/settings.h"
 #include "window_icon.h"
 
 void play_events(Fizzmoor& game, const Events& events) {
@@ -98,6 +99,8 @@ int play(const Options& options, long frame_limit) {
     int status = 0;
     {
         Stage stage;
+        // The player's settings: volumes, keys, display.
+        settings::start(stage.window);
         platform::FrameClock clock;
         Fizzmoor game(stage.window.surface(), HOME_SCREEN, SCREEN_WIDTH, SCREEN_HEIGHT);
         std::optional<SessionRecorder> session;
@@ -113,6 +116,7 @@ int play(const Options& options, long frame_limit) {
             matches.before_frame(game, in, dt);
             const Events& events = play_frame(game, stage.window, in, dt);
             if (const auto failed = matches.after_frame(game, events)) note(*failed);
+            settings::follow(stage.window);
             if (frame == frame_limit) break;
             dt = clock.tick(FRAME_RATE_LIMIT) / 1000.0;
         }

@@ -38,6 +38,13 @@ void build_assets_folder(const fs::path& root) {
     save_jpeg(solid(64, 36, {0, 0, 40, 255}, false), images / "gameselection_space.jpeg");
     save_png(solid(64, 36, {255, 255, 255, 255}), images / "selectionarrow_left.png");
     save_png(solid(64, 36, {255, 255, 255, 255}), images / "selectionarrow_right.png");
+    // The screens around play.
+    for (const char* f : {"menu_hints_title.png", "selection_keys.png", "selection_computer.png", "level_panel.png",
+                          "computer_plates_plain.png", "computer_plates_grass.png", "computer_plates_fire.png",
+                          "demo_banner.png", "net_quality.png"})
+        save_png(solid(20, 10, {40, 40, 40, 255}), images / f);
+    save_jpeg(solid(64, 36, {30, 20, 60, 255}, false), images / "options_backdrop.jpeg");
+    save_jpeg(solid(64, 36, {30, 20, 60, 255}, false), images / "online_backdrop.jpeg");
 }
 
 class AssetStore : public ::testing::Test {

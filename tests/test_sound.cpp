@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+#include <SDL_mixer.h>
+
 #include "platform/errors.h"
 #include "platform/sound.h"
 #include "platform/wave_header.h"
@@ -392,3 +394,65 @@ INSTANTIATE_TEST_SUITE_P(Sound, SoundConversion,
                                            ConversionCase{"FloatMonoAt192kHz", 3, 1, 192000, 32},
                                            ConversionCase{"FloatSixChannelsAt11025Hz", 3, 6, 11025, 32}),
                          [](const ::testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
+
+namespace {
+// Each master back to full whatever a test did.
+class Masters : public SoundFiles {
+protected:
+    void TearDown() override {
+        platform::set_master_volume(platform::SoundKind::Music, platform::kMaxMasterVolume);
+        platform::set_master_volume(platform::SoundKind::Effect, platform::kMaxMasterVolume);
+    }
+    std::string wav() const { return (dir.path() / "a.wav").string(); }
+};
+}  // namespace
+
+TEST_F(Masters, ApplyAfterEachSoundsOwnVolumeToItsKindOnly) {
+    Sound effect(wav());
+    Sound music(wav(), platform::SoundKind::Music);
+    EXPECT_EQ(effect.kind(), platform::SoundKind::Effect);
+    EXPECT_EQ(music.kind(), platform::SoundKind::Music);
+    EXPECT_EQ(effect.mixer_volume(), 128);
+    effect.set_volume(0.4);
+    EXPECT_EQ(effect.mixer_volume(), 51);
+    platform::set_master_volume(platform::SoundKind::Effect, 5);
+    EXPECT_EQ(effect.mixer_volume(), 26) << "0.4 of the sound, half of it";
+    EXPECT_EQ(music.mixer_volume(), 128) << "music follows its own master";
+    // The sound's own volume set again (as each gun does before each shot):
+    // the master still applies after it.
+    effect.set_volume(0.15);
+    EXPECT_EQ(effect.mixer_volume(), 10);
+    EXPECT_DOUBLE_EQ(effect.volume(), 0.15) << "the sound's own volume is unchanged by the master";
+    platform::set_master_volume(platform::SoundKind::Music, 3);
+    EXPECT_EQ(music.mixer_volume(), 38);
+    platform::set_master_volume(platform::SoundKind::Music, 0);
+    EXPECT_EQ(music.mixer_volume(), 0);
+    // A sound loaded later starts under the master already set.
+    Sound later(wav());
+    EXPECT_EQ(later.mixer_volume(), 64);
+    Sound shared = Sound::sharing(music);
+    EXPECT_EQ(shared.kind(), platform::SoundKind::Music);
+    EXPECT_EQ(shared.mixer_volume(), 0);
+}
+
+TEST_F(Masters, AreHeldToZeroToTen) {
+    platform::set_master_volume(platform::SoundKind::Effect, 11);
+    EXPECT_EQ(platform::master_volume(platform::SoundKind::Effect), 10);
+    platform::set_master_volume(platform::SoundKind::Effect, -3);
+    EXPECT_EQ(platform::master_volume(platform::SoundKind::Effect), 0);
+    EXPECT_EQ(platform::master_volume(platform::SoundKind::Music), 10);
+}
+
+TEST_F(Masters, AChangeIsHeardAtOnceOnASoundAlreadyPlaying) {
+    Sound theme(wav(), platform::SoundKind::Music);
+    theme.play_looped();
+    int channel = -1;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        if (Mix_Playing(ch)) channel = ch;
+    ASSERT_GE(channel, 0);
+    platform::set_master_volume(platform::SoundKind::Music, 2);
+    EXPECT_TRUE(theme.playing());
+    // The mixer reads the playing chunk's volume as it mixes.
+    EXPECT_EQ(Mix_GetChunk(channel)->volume, 26);
+    theme.stop();
+}

@@ -4,90 +4,18 @@
 // at once with one line saying why; it never plays invisibly.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "support.h"
+#include "game_run.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct GameRun {
-    int status = -1;  // exit status, or 128 + the signal that ended it
-    std::string stderr_text;
-    double seconds = 0;
-};
-
-// Starts the game in `dir` with exactly `env` as its environment (plus PATH
-// and HOME), sends SIGTERM after `play_for` seconds if it is still running,
-// and waits at most 20 seconds for it in all.
-GameRun start_game(const fs::path& dir, std::map<std::string, std::string> env, double play_for) {
-    TempDir out;
-    const fs::path err = out.path() / "stderr";
-    env.emplace("PATH", "/usr/bin:/bin");
-    // HOME, and the sanitizers' settings when the tests run under them.
-    for (const char* name : {"HOME", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char* value = std::getenv(name)) env.emplace(name, value);
-    std::vector<std::string> pairs;
-    for (const auto& [k, v] : env) pairs.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (std::string& p : pairs) envp.push_back(p.data());
-    envp.push_back(nullptr);
-
-    const auto t0 = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        if (!freopen(err.c_str(), "w", stderr)) _exit(126);
-        char* argv[] = {const_cast<char*>(FIZZMOOR_BINARY), nullptr};
-        execve(FIZZMOOR_BINARY, argv, envp.data());
-        _exit(127);
-    }
-    GameRun r;
-    int raw = 0;
-    bool signalled = false;
-    for (;;) {
-        const pid_t done = waitpid(pid, &raw, WNOHANG);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (done == pid) {
-            r.seconds = elapsed;
-            break;
-        }
-        if (!signalled && elapsed > play_for) {
-            kill(pid, SIGTERM);
-            signalled = true;
-        }
-        if (elapsed > 20) kill(pid, SIGKILL);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    r.stderr_text = read_file(err);
-    return r;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        const std::size_t end = text.find('\n', from);
-        out.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
-        if (end == std::string::npos) break;
-        from = end + 1;
-    }
-    return out;
-}
-
-bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 const fs::path kProject = fs::current_path();
 

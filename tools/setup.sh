@@ -13,9 +13,9 @@ profile=${1:-play}
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev libjpeg62-turbo-dev)
 case "$profile" in
   play) ;;
-  test) packages+=(googletest libgtest-dev xvfb xauth x11-utils libxtst-dev weston xwayland libegl-mesa0 libgl1-mesa-dri netpbm python3-pil desktop-file-utils libglib2.0-bin time
+  test) packages+=(googletest libgtest-dev xvfb xauth x11-utils libxtst-dev weston xwayland libegl-mesa0 libgl1-mesa-dri netpbm python3-pil openbox desktop-file-utils libglib2.0-bin time
                   appstream dpkg-dev file lintian man-db reuse) ;;
-  bench) packages+=(googletest libgtest-dev xvfb xauth weston xwayland libbenchmark-dev time) ;;
+  bench) packages+=(googletest libgtest-dev xvfb xauth weston xwayland openbox libbenchmark-dev time) ;;
   valgrind) packages+=(googletest libgtest-dev xvfb xauth valgrind) ;;
   assets) packages=(python3 librsvg2-bin imagemagick sox espeak-ng python3-fonttools)
           # npm may come with a Node.js from elsewhere; Debian's only when there is none

@@ -262,7 +262,9 @@ Replay read_replay(const std::string& path) {
 }
 
 void write_replay(const std::string& path, const Replay& replay) {
-    platform::write_file_atomically(path, encode(replay));
+    const std::vector<std::uint8_t> bytes = encode(replay);
+    const std::string failed = platform::write_file_atomically(path, std::string(bytes.begin(), bytes.end()));
+    if (!failed.empty()) throw std::runtime_error(failed);
 }
 
 }  // namespace input

@@ -23,10 +23,27 @@ using FileBytes = std::vector<unsigned char>;
 // Throws LoadError naming the file, with the reason, otherwise.
 FileBytes read_asset_file(const std::string& path, std::size_t max_bytes);
 
-// Writes `bytes` to `path` so that the path holds either its old content or
-// the whole new one, never a part: a temporary file beside it, flushed to the
-// disk, then renamed over it. On failure (a full disk, a folder that cannot
-// be written) the temporary file is removed and std::runtime_error says why.
-void write_file_atomically(const std::string& path, const std::vector<unsigned char>& bytes);
+// The same reading, for a file the game may do without (its settings): the
+// bytes, or why they could not be had. `missing` is set when nothing is at
+// the path at all (or a link points nowhere), which is no fault.
+struct FileRead {
+    FileBytes bytes;
+    std::string refusal;
+    bool missing = false;
+};
+FileRead read_small_file(const std::string& path, std::size_t max_bytes);
+
+// Replaces the file at `path` with `bytes` so that, whatever happens
+// meanwhile (a crash, the power going), the path holds either the old file
+// whole or the new one whole: the bytes go to a new file in the same folder,
+// reach the disk, and only then take the path's place. The folders on the way
+// are made (readable by the user alone) where missing. Empty on success,
+// otherwise the reason.
+std::string write_file_atomically(const std::string& path, const std::string& bytes);
+
+// Keeps whatever is at `path` (a file, a folder, a pipe, a link) as
+// `path` + ".bak", replacing an older one. Empty on success, or when
+// nothing was there; otherwise the reason.
+std::string keep_as_backup(const std::string& path);
 
 }  // namespace platform

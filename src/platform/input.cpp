@@ -2,17 +2,42 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <utility>
 
 namespace platform {
 
 namespace {
-constexpr std::array<SDL_Scancode, static_cast<std::size_t>(Key::Count)> kScancodes = {
+// The position each key is read at: the match keys as bound, the screens'
+// keys fixed.
+constexpr std::array<int, static_cast<std::size_t>(Key::Count)> kDefaultScancodes = {
     SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_Q, SDL_SCANCODE_E, SDL_SCANCODE_W,
     SDL_SCANCODE_S, SDL_SCANCODE_J, SDL_SCANCODE_L, SDL_SCANCODE_U, SDL_SCANCODE_O,
     SDL_SCANCODE_I, SDL_SCANCODE_K, SDL_SCANCODE_SPACE, SDL_SCANCODE_P, SDL_SCANCODE_N,
     SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE,
 };
+std::array<int, static_cast<std::size_t>(Key::Count)> g_scancodes = kDefaultScancodes;
+
+// Keys the screens use (or will), never a match key: Space, P, N, Escape,
+// Enter, the arrows, F11 (fullscreen), - and = (the music's volume), and
+// the keypad's Enter, - and +.
+constexpr SDL_Scancode kScreenKeys[] = {
+    SDL_SCANCODE_SPACE, SDL_SCANCODE_P,     SDL_SCANCODE_N,     SDL_SCANCODE_ESCAPE,   SDL_SCANCODE_RETURN,
+    SDL_SCANCODE_UP,    SDL_SCANCODE_DOWN,  SDL_SCANCODE_LEFT,  SDL_SCANCODE_RIGHT,    SDL_SCANCODE_F11,
+    SDL_SCANCODE_MINUS, SDL_SCANCODE_EQUALS, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_KP_MINUS, SDL_SCANCODE_KP_PLUS,
+};
+
+constexpr const char* kActionWords[] = {"up", "down", "tilt lower", "tilt higher", "fire", "next element"};
+
+bool is_key(int scancode) {
+    return scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES &&
+           *SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode)) != '\0';
+}
+
+// The signals of the frame being gathered, and keys held back from the game
+// (the fullscreen keys) until they are let go.
+FrameSignals g_signals;
+std::bitset<SDL_NUM_SCANCODES> g_held_back;
 
 // The match keys a pad works: each pad its own player's six.
 struct PadKey {
@@ -88,9 +113,102 @@ bool Input::pad_went_down(int slot, PadButton b) const {
 bool SdlInput::keyboard_held(Key key) const {
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    const SDL_Scancode code = kScancodes[static_cast<std::size_t>(key)];
-    return state && code < count && state[code];
+    const int code = g_scancodes[static_cast<std::size_t>(key)];
+    return state && code < count && state[code] && !g_held_back[static_cast<std::size_t>(code)];
 }
+
+bool ScriptedInput::keyboard_held(Key key) const {
+    const auto i = static_cast<std::size_t>(key);
+    return keys_[i] || positions_[static_cast<std::size_t>(g_scancodes[i])];
+}
+
+void ScriptedInput::hold_scancode(int scancode, bool held) {
+    if (scancode > 0 && static_cast<std::size_t>(scancode) < positions_.size())
+        positions_[static_cast<std::size_t>(scancode)] = held;
+}
+
+KeyBindings default_key_bindings() {
+    KeyBindings b{};
+    for (std::size_t i = 0; i < kMatchKeys; ++i) b[i] = kDefaultScancodes[i];
+    return b;
+}
+
+KeyBindings key_bindings() {
+    KeyBindings b{};
+    for (std::size_t i = 0; i < kMatchKeys; ++i) b[i] = g_scancodes[i];
+    return b;
+}
+
+int bound_scancode(Key key) { return g_scancodes[static_cast<std::size_t>(key)]; }
+
+bool bind_keys(const KeyBindings& bindings) {
+    if (!bindings_refusal(bindings).empty()) return false;
+    for (std::size_t i = 0; i < kMatchKeys; ++i) g_scancodes[i] = bindings[i];
+    return true;
+}
+
+std::string match_key_role(Key key) {
+    const auto i = static_cast<std::size_t>(key);
+    if (i >= kMatchKeys) return "a screen's key";
+    return std::string(i < kMatchActions ? "player one's " : "player two's ") + kActionWords[i % kMatchActions] +
+           " key";
+}
+
+std::string key_name(int scancode) {
+    if (!is_key(scancode)) return "";
+    const auto code = static_cast<SDL_Scancode>(scancode);
+    const SDL_Keycode sym = SDL_GetKeyFromScancode(code);
+    const char* name = sym != SDLK_UNKNOWN ? SDL_GetKeyName(sym) : "";
+    return *name ? name : SDL_GetScancodeName(code);
+}
+
+std::string binding_refusal(const KeyBindings& bindings, Key key, int scancode) {
+    const auto slot = static_cast<std::size_t>(key);
+    if (slot >= kMatchKeys) return "only the match keys can be bound";
+    if (!is_key(scancode)) return "there is no key numbered " + std::to_string(scancode);
+    for (SDL_Scancode reserved : kScreenKeys)
+        if (scancode == reserved) return key_name(scancode) + " is kept for the screens";
+    for (std::size_t i = 0; i < kMatchKeys; ++i)
+        if (i != slot && bindings[i] == scancode)
+            return key_name(scancode) + " is already " + match_key_role(static_cast<Key>(i));
+    return "";
+}
+
+std::string bindings_refusal(const KeyBindings& bindings) {
+    for (std::size_t i = 0; i < kMatchKeys; ++i) {
+        const std::string why = binding_refusal(bindings, static_cast<Key>(i), bindings[i]);
+        if (!why.empty()) return match_key_role(static_cast<Key>(i)) + ": " + why;
+    }
+    return "";
+}
+
+const FrameSignals& frame_signals() { return g_signals; }
+
+void begin_frame_signals() { g_signals = {}; }
+
+bool note_key_down(int scancode, bool repeat, bool alt_held) {
+    if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return false;
+    const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+    if (scancode == SDL_SCANCODE_F11 || (enter && alt_held)) {
+        // The window's key, not the game's: held back until let go, and
+        // acted on once however long it is held.
+        g_held_back[static_cast<std::size_t>(scancode)] = true;
+        if (repeat) return false;
+        g_signals.fullscreen_toggled = true;
+        return true;
+    }
+    if (repeat || g_held_back[static_cast<std::size_t>(scancode)]) return false;
+    if (scancode == SDL_SCANCODE_MINUS || scancode == SDL_SCANCODE_KP_MINUS) ++g_signals.volume_down;
+    if (scancode == SDL_SCANCODE_EQUALS || scancode == SDL_SCANCODE_KP_PLUS) ++g_signals.volume_up;
+    if (!g_signals.key_pressed) g_signals.key_pressed = scancode;
+    return false;
+}
+
+void note_key_up(int scancode) {
+    if (scancode > 0 && scancode < SDL_NUM_SCANCODES) g_held_back[static_cast<std::size_t>(scancode)] = false;
+}
+
+void note_window_left() { g_signals.window_left = true; }
 
 MousePosition SdlInput::mouse_position() const {
     int x = 0, y = 0;

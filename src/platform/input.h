@@ -13,19 +13,38 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "platform/pads.h"
 #include "platform/rectangle.h"
 
 namespace platform {
 
-// The players' twelve keys and the screens' three, then the keys that move
-// through the menus.
+// The keys the game asks about. The first twelve are the match keys, read by
+// their position on the keyboard (an SDL scancode), not by their label, so
+// that on an AZERTY keyboard player one fires with the key labelled Z. Each
+// is named after the US key it is bound to by default, and each can be bound
+// to another position (bind_keys):
+//   A, D, Q, E, W, S  player one's up, down, tilt lower, tilt higher, fire,
+//                     next element;
+//   J, L, U, O, I, K  player two's, in the same order.
+// Space, P and N are the screens' keys, and the arrows, Enter and Escape move
+// through the menus; none of these is rebound.
 enum class Key : std::size_t {
     A, D, Q, E, W, S, J, L, U, O, I, K, Space, P, N,
     Up, Down, Left, Right, Enter, Escape,
     Count
 };
+
+// A player's six match keys, in the order of Key.
+enum class MatchAction : std::size_t { Up, Down, TiltLower, TiltHigher, Fire, NextElement, Count };
+inline constexpr std::size_t kMatchActions = static_cast<std::size_t>(MatchAction::Count);
+inline constexpr std::size_t kMatchKeys = 2 * kMatchActions;
+
+// The Key standing for `player`'s (0 for player one, 1 for two) action.
+constexpr Key match_key(int player, MatchAction action) {
+    return static_cast<Key>((player == 0 ? 0 : kMatchActions) + static_cast<std::size_t>(action));
+}
 
 // What a pad does on the selection and game-over screens.
 enum class PadAction {
@@ -74,12 +93,14 @@ public:
     PadButtons pad_buttons(int slot) const override { return pad_state(slot); }
 };
 
-// State set directly, for tests and scripted runs.
+// State set directly, for tests and scripted runs: either the keys the game
+// asks about, or keys by their position (a scancode), which count for
+// whichever match key is bound there.
 class ScriptedInput final : public Input {
 public:
     MousePosition mouse_position() const override { return mouse_; }
     bool left_button_held() const override { return left_; }
-    bool keyboard_held(Key key) const override { return keys_[static_cast<std::size_t>(key)]; }
+    bool keyboard_held(Key key) const override;
     PadButtons pad_buttons(int slot) const override {
         return slot >= 0 && slot < kPadSlots ? pads_[static_cast<std::size_t>(slot)] : PadButtons{};
     }
@@ -87,8 +108,11 @@ public:
     void hold(Key key) { keys_[static_cast<std::size_t>(key)] = true; }
     void release(Key key) { keys_[static_cast<std::size_t>(key)] = false; }
     void set(Key key, bool held) { keys_[static_cast<std::size_t>(key)] = held; }
+    // The key at that position, whatever it is bound to.
+    void hold_scancode(int scancode, bool held = true);
     void release_all() {
         keys_.fill(false);
+        positions_.fill(false);
         left_ = false;
         for (PadButtons& p : pads_) p.reset();
     }
@@ -101,6 +125,7 @@ public:
 
 private:
     std::array<bool, static_cast<std::size_t>(Key::Count)> keys_{};
+    std::array<bool, 512> positions_{};
     MousePosition mouse_{};
     bool left_ = false;
     std::array<PadButtons, kPadSlots> pads_{};
@@ -111,6 +136,62 @@ private:
 // that the desktop made larger (the picture centred in it) or smaller (the
 // picture shrunk) still clicks where the player sees.
 void set_pointer_mapping(const Rectangle& shown, int canvas_width, int canvas_height);
+
+// Key bindings: the position (SDL scancode) of each of the twelve match
+// keys, in the order of Key. Today's keys (A, D, Q, E, W, S and J, L, U, O,
+// I, K by position) are the defaults.
+using KeyBindings = std::array<int, kMatchKeys>;
+KeyBindings default_key_bindings();
+KeyBindings key_bindings();
+// The position a key is read at (Space, P and N included).
+int bound_scancode(Key key);
+// Binds all twelve keys at once; a set that bindings_refusal refuses
+// changes nothing and gives false.
+bool bind_keys(const KeyBindings& bindings);
+
+// Why `scancode` cannot become `key`'s position, with `bindings` as they
+// are; empty when it can. Refused: a number that is no key; the screens'
+// keys (Space, P, N, Escape, Enter, the arrows, F11, - and =, the keypad's
+// Enter, - and +); a key that is already another match key, of either
+// player. Binding a key to its own position again is no change, and fine.
+// The reason names the key in the player's layout and says what holds it,
+// e.g. "K is already player two's next element key".
+std::string binding_refusal(const KeyBindings& bindings, Key key, int scancode);
+// Why a whole set cannot be bound (the first key refused); empty when it can.
+std::string bindings_refusal(const KeyBindings& bindings);
+// What a match key does, in words: "player one's fire key".
+std::string match_key_role(Key key);
+// A key's name in the player's own keyboard layout, for text the game draws
+// ("Z" for the position of the US W on an AZERTY keyboard); the US name
+// where the layout gives none. Empty for a number that is no key.
+std::string key_name(int scancode);
+
+// What happened since the last frame that the game may act on, gathered by
+// the event drain (drain_events) and read once a frame.
+struct FrameSignals {
+    // The window lost the keyboard focus or was minimised (the player went
+    // to another window) since the last frame.
+    bool window_left = false;
+    // Presses of - and = (by position, and the keypad's - and +) since the
+    // last frame; a held key's repeats do not count.
+    int volume_down = 0;
+    int volume_up = 0;
+    // The position of the first key pressed since the last frame, 0 for
+    // none: for a screen that waits for "the next key pressed". The
+    // fullscreen keys are not reported.
+    int key_pressed = 0;
+    // F11 or Alt+Enter switched the window to or from fullscreen.
+    bool fullscreen_toggled = false;
+};
+const FrameSignals& frame_signals();
+
+// For the event drain: a new frame's signals begin; a key went down or up
+// (true from key_down when it is a fullscreen key, F11 or Alt+Enter, which
+// is then held back from the game until it is let go); the window was left.
+void begin_frame_signals();
+bool note_key_down(int scancode, bool repeat, bool alt_held);
+void note_key_up(int scancode);
+void note_window_left();
 
 // The source the game reads; SDL's unless another is installed.
 const Input& input();

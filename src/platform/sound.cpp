@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,8 +30,33 @@ SoundListener* set_sound_listener(SoundListener* listener) {
 }
 
 namespace {
+// Every chunk that is a sound's, with that sound's own volume and kind, so
+// that a master volume changed reaches them all at once.
+struct Level {
+    double volume = 1.0;
+    SoundKind kind = SoundKind::Effect;
+};
+std::unordered_map<Mix_Chunk*, Level>& levels() {
+    static std::unordered_map<Mix_Chunk*, Level> all;
+    return all;
+}
+int g_masters[2] = {kMaxMasterVolume, kMaxMasterVolume};
+int& master(SoundKind kind) { return g_masters[kind == SoundKind::Music ? 1 : 0]; }
+
+void apply_level(Mix_Chunk* c, const Level& l) {
+    const double loudness = l.volume * master(l.kind) / kMaxMasterVolume;
+    Mix_VolumeChunk(c, static_cast<int>(std::lround(loudness * MIX_MAX_VOLUME)));
+}
+
+void remember(Mix_Chunk* c, SoundKind kind) {
+    const Level l{1.0, kind};
+    levels()[c] = l;
+    apply_level(c, l);
+}
+
 void free_chunk(Mix_Chunk* c) {
     if (!c) return;
+    levels().erase(c);
     // A chunk must not be freed while a channel still plays it.
     if (Mix_QuerySpec(nullptr, nullptr, nullptr)) {
         const int channels = Mix_AllocateChannels(-1);
@@ -132,7 +158,15 @@ std::size_t convert(const Uint8* in, std::uint64_t frames, SDL_AudioFormat forma
 }
 }  // namespace
 
-Sound::Sound(const std::string& path) : path_(path) {
+void set_master_volume(SoundKind kind, int level) {
+    master(kind) = std::clamp(level, 0, kMaxMasterVolume);
+    for (const auto& [chunk, l] : levels())
+        if (l.kind == kind) apply_level(chunk, l);
+}
+
+int master_volume(SoundKind kind) { return master(kind); }
+
+Sound::Sound(const std::string& path, SoundKind kind) : path_(path), kind_(kind) {
     const MixerFormat mixer = mixer_format();
     SDL_AudioSpec spec{};
     Samples loaded;
@@ -194,15 +228,18 @@ Sound::Sound(const std::string& path) : path_(path) {
         g_held_bytes -= mixed;
     });
     samples_ = chunk_;
+    remember(c, kind_);
 }
 
 Sound Sound::sharing(const Sound& other) {
     Sound s;
     s.path_ = other.path_;
     s.samples_ = other.samples_;
+    s.kind_ = other.kind_;
     Mix_Chunk* c = Mix_QuickLoad_RAW(other.samples_->abuf, other.samples_->alen);
     if (!c) throw LoadError(other.path_, Mix_GetError());
     s.chunk_.reset(c, free_chunk);
+    remember(c, s.kind_);
     return s;
 }
 
@@ -240,8 +277,13 @@ bool Sound::playing() const {
 
 void Sound::set_volume(double volume) {
     volume_ = std::clamp(volume, 0.0, 1.0);
-    Mix_VolumeChunk(chunk_.get(), static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    // The master applies after the sound's own volume, whoever set it last.
+    Level& l = levels()[chunk_.get()];
+    l.volume = volume_;
+    apply_level(chunk_.get(), l);
     tell(*this, SoundEvent::Volume);
 }
+
+int Sound::mixer_volume() const { return Mix_VolumeChunk(chunk_.get(), -1); }
 
 }  // namespace platform

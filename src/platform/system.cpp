@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/input.h"
 #include "platform/label.h"
 #include "platform/pads.h"
 
@@ -259,15 +260,32 @@ void shutdown_multimedia() {
 }
 
 bool drain_events() {
+    begin_frame_signals();
     bool close = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e))
-        if (e.type == SDL_QUIT) {
-            check_display();
-            close = true;
-        } else {
-            handle_pad_event(e);
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                check_display();
+                close = true;
+                break;
+            case SDL_KEYDOWN:
+                // F11 and Alt+Enter belong to the window: they switch it to
+                // and from fullscreen, and the game never sees them.
+                if (note_key_down(e.key.keysym.scancode, e.key.repeat != 0, (e.key.keysym.mod & KMOD_ALT) != 0))
+                    if (Window* window = Window::open_window()) window->toggle_fullscreen();
+                break;
+            case SDL_KEYUP:
+                note_key_up(e.key.keysym.scancode);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    note_window_left();
+                break;
+            default:
+                handle_pad_event(e);
         }
+    }
     return close;
 }
 

@@ -29,6 +29,9 @@ std::string take_start_up_note();
 // Throws SystemError ("lost the display: ...") when the Wayland compositor
 // the window is on has gone away. (An X server that goes away ends the game
 // at once, with that line, from wherever the game is.)
+// F11 and Alt+Enter switch the open window to or from fullscreen here and
+// never reach the game; what else the game may act on (the window left, the
+// volume keys, the next key pressed) is gathered in frame_signals().
 bool drain_events();
 
 // The window whose display drain_events() watches, or nullptr for none.

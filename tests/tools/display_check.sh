@@ -23,9 +23,23 @@
 #                                                png16 (16-bit samples, no colour
 #                                                tag) or exif6 (a JPEG stored
 #                                                turned, its Exif orientation 6)
+#   display_check.sh GAME X_PROBE fullscreen DEPTH   F11 and Alt+Enter on a 1920x1080
+#                                                X display of that depth, with a
+#                                                window manager (openbox)
+#   display_check.sh GAME X_PROBE wayland-fullscreen  the same on native Wayland
+#   display_check.sh GAME X_PROBE wayland-hidpi  native Wayland on an output with
+#                                                a scale factor of 2
 # Each run: the title picture shows, Space (pressed through XTEST) leads to the
 # selection screen, and the window's close button (or, on Wayland, a polite
 # SIGTERM) ends the game with status 0 (but for "lost").
+#
+# The fullscreen runs: F11 makes the window cover the screen with the picture
+# scaled 1.5 times (crisp), Alt+Enter brings back the 1280x720 window where it
+# was, a click lands where the player sees the button, and the choice is
+# remembered in the settings file; on X a second start takes fullscreen from
+# that file, with whole steps (the picture at its own size in a black frame).
+# The HiDPI run: the picture fills the output at twice its size, drawn at the
+# output's own pixels (the game's surface has a buffer scale of 2), crisp.
 #
 # Wayland here is weston nested in Xvfb (its X11 back-end): weston's headless
 # back-end offers no seat, and SDL 2.26 crashes inside SDL_Init on a
@@ -41,7 +55,7 @@ closed=
 title_kind=
 lost_kind=
 case "$mode" in
-  x11) depth=${4:-24} ;;
+  x11|fullscreen) depth=${4:-24} ;;
   closed) closed=${*:4} ;;
   title) title_kind=$4 ;;
   lost) lost_kind=$4 ;;
@@ -101,10 +115,28 @@ PY
     *) echo "no title kind $title_kind"; exit 2 ;;
   esac
 fi
+screen=1600x900
+# Fullscreen on X: the 30-bit run has a 16:10 screen, where the picture at
+# 1.5 times fills the width and stands centred between black bars.
+top=0
+bars=
+case "$mode" in
+  fullscreen) [ "$depth" = 30 ] && top=60; screen=1920x$((1080 + 2 * top)) ;;
+  wayland-fullscreen) screen=1920x1080 ;;
+  wayland-hidpi) screen=2560x1440 ;;
+esac
+# The black bars above and below the picture.
+[ "$top" -gt 0 ] && bars="colour 960 $((top / 2)) 0 0 0 0 5 colour 960 $((1080 + top * 3 / 2)) 0 0 0 0 5"
 
 # The selection screen's green "Start Game" button, left of its label
 # (centred at 605,585).
 green=(512 585 50 200 50)
+# The same, and a point on the button's label, on the picture scaled 1.5 and 2
+# times (each screen pixel showing the picture pixel nearest its centre).
+green15=(768 878)
+label15=(960 901)
+green2=(1025 1171)
+label2=(1281 1203)
 
 cat >"$work/inner.sh" <<INNER
 set -u
@@ -113,6 +145,9 @@ trap 'kill -KILL \$(jobs -p) 2>/dev/null' EXIT
 cd "$game_dir"
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
+# The game's settings are its own to this run, not the caller's.
+export XDG_CONFIG_HOME="$work/config"
+settings="$work/config/fizzmoor/settings.ini"
 tol=10
 [ "$mode" = x11 ] && [ "$depth" = 16 ] && tol=12
 # Space, pressed as a player would, until the selection screen shows (a
@@ -122,6 +157,15 @@ space_to_selection() {
   local x=\$1 y=\$2 target=\$3
   for _ in 1 2 3; do
     "$probe" "\$target" wait 5 key space 0.3 colour \$x \$y ${green[*]:2} \$tol 4 && return 0
+  done
+  return 1
+}
+# A click where the player sees "Start Game", until the match starts (on a
+# busy machine a frame may take long: the click is held, and tried again).
+click_to_match() {
+  local x=\$1 y=\$2 gx=\$3 gy=\$4 target=\$5
+  for _ in 1 2 3; do
+    "$probe" "\$target" click \$x \$y 0.5 leaves \$gx \$gy ${green[*]:2} \$tol 5 && return 0
   done
   return 1
 }
@@ -200,9 +244,69 @@ case "$mode" in
     exit 0
     ;;
   wayland|xwayland)
+  fullscreen)
+    # A desktop's window manager, which takes windows to and from fullscreen.
+    # (It runs the command given once it is ready: a window mapped while it
+    # is still starting may be lost.)
+    openbox --sm-disable --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
+    for _ in \$(seq 100); do [ -e "$work/wm-ready" ] && break; sleep 0.1; done
+    "$game" 2>"$work/stderr" &
+    pid=\$!
+    "$probe" Fizzmoor wait 20 same "$work/title.ppm" 0 0 \$tol mark \
+      key F11 0.2 geometry 0 0 ${screen/x/ } 10 scaled "$work/title.ppm" 0 $top 1.5 \$tol \
+      ${bars:-} \
+      key Alt_L+Return 0.2 back 10 same "$work/title.ppm" 0 0 \$tol \
+      key F11 0.2 geometry 0 0 ${screen/x/ } 10 || { kill \$pid; exit 1; }
+    space_to_selection ${green15[0]} $((green15[1] + top)) Fizzmoor || { kill \$pid; exit 1; }
+    click_to_match ${label15[0]} $((label15[1] + top)) ${green15[0]} $((green15[1] + top)) Fizzmoor &&
+      "$probe" Fizzmoor close || { kill \$pid; exit 1; }
+    wait \$pid || { echo "the game ended with \$?"; exit 1; }
+    grep -qx 'fullscreen = yes' "\$settings" || { echo "fullscreen was not remembered"; cat "\$settings"; exit 1; }
+    if grep . "$work/stderr"; then echo "the game printed something"; exit 1; fi
+    # Started again: fullscreen from the start, by whole steps: the picture at
+    # its own size, centred in black.
+    sed -i 's/^scale = fit\$/scale = whole-steps/' "\$settings"
+    "$game" 2>"$work/stderr" &
+    pid=\$!
+    "$probe" Fizzmoor wait 20 geometry 0 0 ${screen/x/ } 10 same "$work/title.ppm" 320 $((180 + top)) \$tol \
+      colour 5 5 0 0 0 0 5 colour 1914 $((1074 + 2 * top)) 0 0 0 0 5 \
+      key F11 0.2 same "$work/title.ppm" 0 0 \$tol close || { kill \$pid; exit 1; }
+    ;;
+  wayland|xwayland|wayland-fullscreen|wayland-hidpi)
     export XDG_RUNTIME_DIR="$work/run"
     mkdir -m 700 "\$XDG_RUNTIME_DIR"
-    if [ "$mode" = wayland ]; then
+    weston_screen="Weston Compositor - screen0"
+    if [ "$mode" = wayland-fullscreen ] || [ "$mode" = wayland-hidpi ]; then
+      if [ "$mode" = wayland-fullscreen ]; then
+        # Weston's desktop: the window stands somewhere on it, 1280x720.
+        weston --backend=x11-backend.so --socket=wl-fizzmoor --idle-time=0 --width=1920 --height=1080 \
+          --use-pixman >"$work/weston.log" 2>&1 &
+      else
+        # An output of 1280x720 points at twice as many pixels each way.
+        weston --backend=x11-backend.so --socket=wl-fizzmoor --idle-time=0 --width=1280 --height=720 --scale=2 \
+          --shell=kiosk-shell.so --use-pixman >"$work/weston.log" 2>&1 &
+      fi
+      wpid=\$!
+      for _ in \$(seq 100); do [ -S "\$XDG_RUNTIME_DIR/wl-fizzmoor" ] && break; sleep 0.1; done
+      env -u DISPLAY WAYLAND_DISPLAY=wl-fizzmoor WAYLAND_DEBUG=1 "$game" 2>"$work/wayland" &
+      pid=\$!
+      if [ "$mode" = wayland-fullscreen ]; then
+        "$probe" "\$weston_screen" wait 20 find "$work/title.ppm" \$tol 20 \
+          key F11 0.2 scaled "$work/title.ppm" 0 0 1.5 \$tol \
+          key Alt_L+Return 0.2 found "$work/title.ppm" \$tol \
+          key F11 0.2 scaled "$work/title.ppm" 0 0 1.5 \$tol &&
+          space_to_selection ${green15[*]} "\$weston_screen" &&
+          click_to_match ${label15[*]} ${green15[*]} "\$weston_screen" ||
+          { kill \$pid \$wpid; exit 1; }
+      else
+        "$probe" "\$weston_screen" wait 20 scaled "$work/title.ppm" 0 0 2 \$tol &&
+          space_to_selection ${green2[*]} "\$weston_screen" &&
+          click_to_match ${label2[*]} ${green2[*]} "\$weston_screen" ||
+          { kill \$pid \$wpid; exit 1; }
+      fi
+      sleep 1
+      kill -TERM \$pid
+    elif [ "$mode" = wayland ]; then
       # Kiosk shell: the game's window fills weston's 1280x720 output, so
       # weston's own X window shows exactly the game's picture.
       weston --backend=x11-backend.so --socket=wl-fizzmoor --idle-time=0 --width=1280 --height=720 \
@@ -244,10 +348,26 @@ status=0
 wait \$pid || status=\$?
 [ -n "\${wpid:-}" ] && kill \$wpid
 echo "game exited with \$status"
-if [ "$mode" = wayland ]; then
+if [ "$mode" = fullscreen ]; then
+  grep -qx 'fullscreen = no' "\$settings" || { echo "the window was not remembered"; status=1; }
+  grep -qx 'scale = whole-steps' "\$settings" || { echo "the scale mode was lost"; status=1; }
+fi
+if [ "$mode" = wayland-fullscreen ]; then
+  grep -q 'set_fullscreen' "$work/wayland" && grep -q 'unset_fullscreen' "$work/wayland" ||
+    { echo "the game did not ask Wayland for fullscreen and back"; status=1; }
+  grep -qx 'fullscreen = yes' "\$settings" || { echo "fullscreen was not remembered"; status=1; }
+fi
+if [ "$mode" = wayland-hidpi ]; then
+  grep -q 'wl_surface@[0-9]*\.set_buffer_scale(2)' "$work/wayland" ||
+    { echo "the game did not draw at the output's pixels"; status=1; }
+fi
+if [ "${mode#wayland}" != "$mode" ]; then
   frames=\$(grep -c 'wl_surface@[0-9]*\.commit' "$work/wayland" || true)
   echo "frames presented on Wayland: \$frames"
-  [ "\$frames" -ge 60 ] || status=1
+  # Scaled pictures on software GL and software compositing come slowly.
+  least=60
+  [ "$mode" = wayland ] || least=20
+  [ "\$frames" -ge \$least ] || status=1
   grep -q 'wl_display@1.error' "$work/wayland" && { echo "Wayland protocol error"; status=1; }
   grep -v '^\[' "$work/wayland" | grep '^fizzmoor:' && status=1
 else
@@ -255,4 +375,4 @@ else
 fi
 exit \$status
 INNER
-timeout 120 xvfb-run -a -s "-screen 0 1600x900x$depth" bash "$work/inner.sh"
+timeout 140 xvfb-run -a -s "-screen 0 ${screen}x$depth" bash "$work/inner.sh"

@@ -8,12 +8,23 @@
 // Steps (each one word followed by its numbers):
 //   wait SECONDS                      until a window with that caption is shown
 //   sleep SECONDS
-//   key NAME SECONDS                  hold a key (an X keysym name, e.g. space)
+//   key NAME SECONDS                  hold a key (an X keysym name, e.g. space), or
+//                                     keys held together (Alt_L+Return)
 //   click X Y SECONDS                 hold the left button at window pixel (X, Y)
 //   resize WIDTH HEIGHT               the window's new size, as a desktop would set
 //   same IMAGE.ppm DX DY TOLERANCE    the window shows IMAGE with its top-left at
 //                                     (DX, DY): most of a grid of sampled pixels
 //                                     within TOLERANCE per channel
+//   scaled IMAGE.ppm DX DY SCALE TOLERANCE
+//                                     the same, IMAGE shown SCALE times its size
+//                                     (each sampled pixel's centre is looked up)
+//   geometry X Y WIDTH HEIGHT SECONDS the window's inside takes that place on the
+//                                     screen and that size in time
+//   mark                              remembers the window's place and size
+//   find IMAGE.ppm TOLERANCE SECONDS  IMAGE shows somewhere in the window at its own
+//                                     size, in time; remembers where
+//   found IMAGE.ppm TOLERANCE         IMAGE shows where it was found
+//   back SECONDS                      the window returns to the marked place and size
 //   colour X Y R G B TOLERANCE SECONDS   pixel (X, Y) takes that colour in time
 //   leaves X Y R G B TOLERANCE SECONDS   pixel (X, Y) loses that colour in time
 //   close                             the window's close button (WM_DELETE_WINDOW)
@@ -99,7 +110,7 @@ public:
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         for (;;) {
             g_x_error = false;
-            w_ = find(d_, DefaultRootWindow(d_), caption_);
+            w_ = ::find(d_, DefaultRootWindow(d_), caption_);
             XWindowAttributes a{};
             if (w_ && XGetWindowAttributes(d_, w_, &a) && !g_x_error && a.map_state == IsViewable) return true;
             if (std::chrono::steady_clock::now() > until) return fail("no window called " + caption_);
@@ -107,20 +118,67 @@ public:
         }
     }
 
-    bool key(const char* name, double seconds) {
-        const KeySym sym = XStringToKeysym(name);
-        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d_, sym);
-        if (!code) return fail(std::string("no key called ") + name);
+    bool key(const char* names, double seconds) {
+        std::vector<KeyCode> codes;
+        std::string rest = names;
+        for (std::size_t plus; !rest.empty(); rest = plus == std::string::npos ? "" : rest.substr(plus + 1)) {
+            plus = rest.find('+');
+            const std::string name = rest.substr(0, plus);
+            const KeySym sym = XStringToKeysym(name.c_str());
+            const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d_, sym);
+            if (!code) return fail("no key called " + name);
+            codes.push_back(code);
+        }
+        if (!ensure()) return false;
         pointer_into_window();
-        XTestFakeKeyEvent(d_, code, True, CurrentTime);
-        XFlush(d_);
+        for (KeyCode code : codes) {
+            XTestFakeKeyEvent(d_, code, True, CurrentTime);
+            XFlush(d_);
+            sleep_for(0.05);
+        }
         sleep_for(seconds);
-        XTestFakeKeyEvent(d_, code, False, CurrentTime);
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it) XTestFakeKeyEvent(d_, *it, False, CurrentTime);
         XFlush(d_);
         return true;
     }
 
+    // Where the window's inside lies on the screen, and its size.
+    bool place_of(int& x, int& y, int& w, int& h) {
+        if (!ensure()) return false;
+        XWindowAttributes a{};
+        Window child;
+        g_x_error = false;
+        if (!XGetWindowAttributes(d_, w_, &a) ||
+            !XTranslateCoordinates(d_, w_, DefaultRootWindow(d_), 0, 0, &x, &y, &child) || g_x_error)
+            return false;
+        w = a.width;
+        h = a.height;
+        return true;
+    }
+
+    bool geometry(int x, int y, int w, int h, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        int gx = 0, gy = 0, gw = 0, gh = 0;
+        for (;;) {
+            if (place_of(gx, gy, gw, gh) && gx == x && gy == y && gw == w && gh == h) return true;
+            if (std::chrono::steady_clock::now() > until) break;
+            sleep_for(0.05);
+        }
+        return fail("the window is " + std::to_string(gw) + "x" + std::to_string(gh) + " at " + std::to_string(gx) +
+                    "," + std::to_string(gy) + ", not " + std::to_string(w) + "x" + std::to_string(h) + " at " +
+                    std::to_string(x) + "," + std::to_string(y));
+    }
+
+    bool mark() {
+        if (!place_of(mark_[0], mark_[1], mark_[2], mark_[3])) return fail("cannot find where the window is");
+        std::printf("x_probe: the window is %dx%d at %d,%d\n", mark_[2], mark_[3], mark_[0], mark_[1]);
+        return true;
+    }
+
+    bool back(double seconds) { return geometry(mark_[0], mark_[1], mark_[2], mark_[3], seconds); }
+
     bool click(int x, int y, double seconds) {
+        if (!ensure()) return false;
         int rx = 0, ry = 0;
         Window child;
         XTranslateCoordinates(d_, w_, DefaultRootWindow(d_), x, y, &rx, &ry, &child);
@@ -137,12 +195,13 @@ public:
 
     // At the display's top-left, so all of it can be read back.
     bool resize(int width, int height) {
+        if (!ensure()) return false;
         XMoveResizeWindow(d_, w_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
         XSync(d_, False);
         return !g_x_error || fail("cannot resize the window");
     }
 
-    bool same(const char* ppm, int dx, int dy, int tolerance) {
+    bool same(const char* ppm, int dx, int dy, int tolerance, double scale = 1.0) {
         int w = 0, h = 0;
         std::vector<unsigned char> rgb;
         if (!read_ppm(ppm, w, h, rgb)) return fail(std::string("cannot read ") + ppm);
@@ -155,7 +214,8 @@ public:
             matched = sampled = 0;
             for (int y = 5; y < h; y += 37)
                 for (int x = 5; x < w; x += 41) {
-                    const Rgb got = at(img, dx + x, dy + y);
+                    const Rgb got = at(img, dx + static_cast<int>((x + 0.5) * scale),
+                                       dy + static_cast<int>((y + 0.5) * scale));
                     const unsigned char* want = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
                     ++sampled;
                     if (std::abs(got.r - want[0]) <= tolerance && std::abs(got.g - want[1]) <= tolerance &&
@@ -173,6 +233,49 @@ public:
         return fail("the window does not show " + std::string(ppm) + ": " + std::to_string(matched) + " of " +
                     std::to_string(sampled) + " pixels match");
     }
+
+    // Looks for IMAGE at every place in the window: a few pixels first, then
+    // the whole sampled grid where those agree.
+    bool find(const char* ppm, int tolerance, double seconds) {
+        int w = 0, h = 0;
+        std::vector<unsigned char> rgb;
+        if (!read_ppm(ppm, w, h, rgb)) return fail(std::string("cannot read ") + ppm);
+        auto near = [&](const Rgb& got, int x, int y) {
+            const unsigned char* want = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+            return std::abs(got.r - want[0]) <= tolerance && std::abs(got.g - want[1]) <= tolerance &&
+                   std::abs(got.b - want[2]) <= tolerance;
+        };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            XImage* img = grab();
+            if (!img) return fail("cannot read the window's picture");
+            // The window's pixels once, as colours.
+            std::vector<Rgb> shown(static_cast<std::size_t>(img->width) * img->height);
+            for (int y = 0; y < img->height; ++y)
+                for (int x = 0; x < img->width; ++x) shown[static_cast<std::size_t>(y) * img->width + x] = at(img, x, y);
+            const int iw = img->width, ih = img->height;
+            XDestroyImage(img);
+            for (int dy = 0; dy + h <= ih; ++dy)
+                for (int dx = 0; dx + w <= iw; ++dx) {
+                    int matched = 0, sampled = 0;
+                    for (int y = 5; y < h && matched * 10 >= sampled * 9; y += 37)
+                        for (int x = 5; x < w; x += 41) {
+                            ++sampled;
+                            matched += near(shown[static_cast<std::size_t>(dy + y) * iw + dx + x], x, y);
+                        }
+                    if (matched * 10 >= sampled * 9) {
+                        found_x_ = dx;
+                        found_y_ = dy;
+                        std::printf("x_probe: found at %d,%d\n", dx, dy);
+                        return true;
+                    }
+                }
+            if (std::chrono::steady_clock::now() > until) return fail(std::string("the window shows ") + ppm + " nowhere");
+            sleep_for(0.2);
+        }
+    }
+
+    bool found(const char* ppm, int tolerance) { return same(ppm, found_x_, found_y_, tolerance); }
 
     bool colour(int x, int y, Rgb want, int tolerance, double seconds, bool to_have = true) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -209,6 +312,7 @@ public:
     }
 
     bool close() {
+        if (!ensure()) return false;
         XEvent e;
         std::memset(&e, 0, sizeof e);
         e.xclient.type = ClientMessage;
@@ -250,7 +354,17 @@ private:
         sleep_for(0.3);
     }
 
+    // The window may have been made anew (a program that changes how it
+    // draws may do that): the one with the caption is found again.
+    bool ensure() {
+        XWindowAttributes a{};
+        g_x_error = false;
+        if (w_ && XGetWindowAttributes(d_, w_, &a) && !g_x_error && a.map_state == IsViewable) return true;
+        return wait(5);
+    }
+
     XImage* grab() {
+        if (!ensure()) return nullptr;
         XWindowAttributes a{};
         if (!XGetWindowAttributes(d_, w_, &a)) return nullptr;
         visual_ = a.visual;
@@ -279,6 +393,9 @@ private:
     Display* d_;
     std::string caption_;
     Window w_ = 0;
+    int mark_[4] = {0, 0, 0, 0};
+    int found_x_ = 0;
+    int found_y_ = 0;
     Visual* visual_ = nullptr;
     bool pointer_inside_ = false;
 };
@@ -327,6 +444,25 @@ int main(int argc, char** argv) {
         } else if (step == "same") {
             ok = probe.same(arg(i), std::atoi(arg(i + 1)), std::atoi(arg(i + 2)), std::atoi(arg(i + 3)));
             i += 4;
+        } else if (step == "scaled") {
+            ok = probe.same(arg(i), std::atoi(arg(i + 1)), std::atoi(arg(i + 2)), std::atoi(arg(i + 4)),
+                            std::atof(arg(i + 3)));
+            i += 5;
+        } else if (step == "geometry") {
+            ok = probe.geometry(std::atoi(arg(i)), std::atoi(arg(i + 1)), std::atoi(arg(i + 2)), std::atoi(arg(i + 3)),
+                                std::atof(arg(i + 4)));
+            i += 5;
+        } else if (step == "find") {
+            ok = probe.find(arg(i), std::atoi(arg(i + 1)), std::atof(arg(i + 2)));
+            i += 3;
+        } else if (step == "found") {
+            ok = probe.found(arg(i), std::atoi(arg(i + 1)));
+            i += 2;
+        } else if (step == "mark") {
+            ok = probe.mark();
+        } else if (step == "back") {
+            ok = probe.back(std::atof(arg(i)));
+            i += 1;
         } else if (step == "colour" || step == "leaves") {
             ok = probe.colour(std::atoi(arg(i)), std::atoi(arg(i + 1)),
                               {std::atoi(arg(i + 2)), std::atoi(arg(i + 3)), std::atoi(arg(i + 4))},
