@@ -2,12 +2,15 @@
 // holding a given number of bubbles in flight (half coming at it, half going
 // away), moving and bouncing from frame to frame as in play. The frames of
 // a benchmark run on from one another: the opponent charges, aims, fires and
-// rests as it does in a match, so the time covers every kind of frame.
+// rests as it does in a match, so the time covers every kind of frame. The
+// time includes moving the arena's bubbles a frame on (a few nanoseconds a
+// bubble).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
+#include <vector>
 #include <cstdint>
 
 #include "computer/opponent.h"
@@ -67,6 +70,14 @@ public:
     computer::View view;
 };
 
+// The processor time this thread has used, in seconds: what the decision
+// itself costs, whatever else the machine is doing.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_ComputerDecide(benchmark::State& state) {
     const auto level = static_cast<computer::Level>(state.range(1));
     Arena arena(static_cast<int>(state.range(0)));
@@ -77,25 +88,28 @@ void BM_ComputerDecide(benchmark::State& state) {
         arena.obey(opponent.decide(arena.view));
         arena.step();
     }
-    double slowest = 0;
+    std::vector<double> took;
+    took.reserve(1 << 22);
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = thread_seconds();
         const input::Actions a = opponent.decide(arena.view);
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        slowest = std::max(slowest, took);
+        if (took.size() < took.capacity()) took.push_back(thread_seconds() - t0);
         benchmark::DoNotOptimize(a);
-        state.PauseTiming();
         arena.obey(a);
         arena.step();
-        state.ResumeTiming();
     }
-    // The worst single frame of the run, beside the mean.
-    state.counters["slowest_us"] = slowest * 1e6;
+    // The costly frames (when it plans a shot) beside the mean: the
+    // processor time of the frame at the 99th percentile. (The very
+    // costliest frame says more about the machine's other work.)
+    if (!took.empty()) {
+        const auto at = took.begin() + static_cast<std::ptrdiff_t>(took.size() * 99 / 100);
+        std::nth_element(took.begin(), at, took.end());
+        state.counters["p99_us"] = *at * 1e6;
+    }
 }
 BENCHMARK(BM_ComputerDecide)
     ->ArgNames({"bubbles", "level"})
-    ->ArgsProduct({{0, 20, 60}, {1, 2, 3}})
-    ->UseRealTime();
+    ->ArgsProduct({{0, 20, 60, 200}, {1, 2, 3}});
 
 }  // namespace
 

@@ -24,6 +24,8 @@ constexpr int kShortestPress = 3;
 // Frames ahead the computer looks for a meeting.
 constexpr double kHorizon = 900;
 constexpr double kDegree = 0.017453292519943295;
+// Bubbles followed each way, at the most.
+constexpr std::size_t kFollowed = 16;
 
 // A small seeded generator (splitmix64): the same numbers on every computer
 // and every build, and nothing from the standard library's distributions.
@@ -82,6 +84,7 @@ const Traits& traits_of(Level level) {
 // own edge (so its shots fly towards +x), speeds in pixels a frame.
 struct Body {
     double x = 0, y = 0, vx = 0, vy = 0, r = 1;
+    int order = 0;  // its place in the arena's list: ties are broken by it, so every order is one order
     double mass() const { return r * r; }
 };
 
@@ -276,9 +279,26 @@ void Opponent::Mind::perceive(const View& now) {
     const double age = t.anticipates ? back : 0;
     incoming.clear();
     outgoing.clear();
+    int order = 0;
     for (const View::Bubble& b : old.bubbles) {
-        const Body body = seen_as(b, age);
+        Body body = seen_as(b, age);
+        body.order = order++;
         (body.vx < 0 ? incoming : outgoing).push_back(body);
+    }
+    // Nobody follows every bubble of a crowded arena: those coming soonest,
+    // and its own nearest them.
+    if (incoming.size() > kFollowed) {
+        const auto sooner = [](const Body& a, const Body& b) {
+            const double ta = (a.x + a.r) * -b.vx, tb = (b.x + b.r) * -a.vx;
+            return ta < tb || (ta == tb && a.order < b.order);
+        };
+        std::nth_element(incoming.begin(), incoming.begin() + kFollowed, incoming.end(), sooner);
+        incoming.resize(kFollowed);
+    }
+    if (outgoing.size() > kFollowed) {
+        const auto nearer = [](const Body& a, const Body& b) { return a.x < b.x || (a.x == b.x && a.order < b.order); };
+        std::nth_element(outgoing.begin(), outgoing.begin() + kFollowed, outgoing.end(), nearer);
+        outgoing.resize(kFollowed);
     }
     // Its own shots fired since that view: it knows where they went.
     if (t.remembers_shots) {
@@ -296,6 +316,7 @@ void Opponent::Mind::perceive(const View& now) {
             b.y = s.y;
             b.y = y_at(b, moved);
             b.x += b.vx * moved;
+            b.order = order++;
             outgoing.push_back(b);
         }
     }
@@ -315,7 +336,16 @@ double Opponent::Mind::meeting(const Body& a, double a_wait, const Body& b) cons
     const double gap0 = (b.x - a.x) + a.vx * a_wait;
     const double first = std::max(std::ceil((gap0 - reach) / closing), a_wait + 1);
     const double last = std::min(std::floor((gap0 + reach) / closing), kHorizon);
-    for (double j = first; j <= last; j += 1) {
+    if (first > last) return -1;
+    // Heights change by at most their vertical speeds a frame (a bounce only
+    // turns them): two bubbles too far apart in height as they pass each
+    // other cannot touch.
+    const double middle = (first + last) / 2;
+    const double drift = (std::fabs(a.vy) + std::fabs(b.vy)) * (last - first) / 2;
+    if (std::fabs(y_at(b, middle) - y_at(a, middle - a_wait)) > reach + drift) return -1;
+    // Slow meetings last long: a dozen looks across them are enough.
+    const double step = std::max(1.0, std::floor((last - first) / 12));
+    for (double j = first; j <= last; j += step) {
         const double dx = (b.x + b.vx * j) - (a.x + a.vx * (j - a_wait));
         const double dy = y_at(b, j) - y_at(a, j - a_wait);
         if (dx * dx + dy * dy <= reach * reach) return j;
@@ -340,7 +370,7 @@ void Opponent::Mind::weigh_threats() {
             const Body* by = nullptr;
             for (const Body& o : outgoing) {
                 const double j = meeting(o, 0, b);
-                if (j >= 0 && (first < 0 || j < first)) first = j, by = &o;
+                if (j >= 0 && (first < 0 || j < first || (j == first && o.order < by->order))) first = j, by = &o;
             }
             if (by) {
                 if (!t.weighs_momentum) {
@@ -370,7 +400,9 @@ void Opponent::Mind::weigh_threats() {
         th.arrival = th.lead + (th.body.x + th.body.r) / -th.body.vx;
         threats.push_back(th);
     }
-    std::sort(threats.begin(), threats.end(), [](const Threat& a, const Threat& b) { return a.arrival < b.arrival; });
+    std::sort(threats.begin(), threats.end(), [](const Threat& a, const Threat& b) {
+        return a.arrival < b.arrival || (a.arrival == b.arrival && a.body.order < b.body.order);
+    });
 }
 
 double Opponent::Mind::needed_mass(const Threat& th, double at_angle) const {
@@ -397,7 +429,9 @@ Intercept Opponent::Mind::aim_at(const Body& b, double lead, double from_y, doub
     // Frames until it passes the spawn line: no meeting after that.
     const double passes = std::min(lead + (b.x - kSpawnX) / -b.vx, kHorizon);
     const int images = t.banks ? 3 : 1;
-    for (int k = 0; k < images; ++k) {
+    // A way off an edge is never shorter than the straight way to the same
+    // place: the edges are tried only when the straight way fails.
+    for (int k = 0; k < images && !best.ok; ++k) {
         // How far the shot still falls short of the bubble's centre at frame j.
         auto short_by = [&](double j, double& dx, double& du) {
             const double since = std::max(j - lead, 0.0);
@@ -413,7 +447,9 @@ Intercept Opponent::Mind::aim_at(const Body& b, double lead, double from_y, doub
         if (short_by(lo, dx, du) <= 0) {
             hi = lo;
         } else {
-            for (double j = lo + 6; j <= passes + 6; j += 6) {
+            // Some forty looks at the most, then halving the gap.
+            const double step = std::max(6.0, std::ceil((passes - lo) / 40));
+            for (double j = lo + step; j <= passes + step; j += step) {
                 if (short_by(std::min(j, passes), dx, du) <= 0) {
                     hi = std::min(j, passes);
                     break;
@@ -428,7 +464,6 @@ Intercept Opponent::Mind::aim_at(const Body& b, double lead, double from_y, doub
         }
         short_by(hi, dx, du);
         if (dx <= 0 || std::fabs(du) > dx) continue;  // behind it, or steeper than the gun tilts
-        if (best.ok && hi >= best.frame) continue;
         best.ok = true;
         best.angle = atan_degrees(du / dx);
         best.frame = hi;
@@ -451,7 +486,7 @@ bool Opponent::Mind::plan_defence(const Threat& th, bool charging, double r_now,
     // Later and bigger if the gun cannot turn in time.
     for (const int extra : {0, 12, 30}) {
         plan = aim_at(th.body, th.lead, from_y, grown(r_then, extra), wait + extra);
-        if (!plan.ok) continue;
+        if (!plan.ok) return false;  // out of reach: later is no better
         if (std::fabs(plan.angle + aim_offset - angle) <= turn * (wait + extra) + 1.5) return true;
     }
     return false;
