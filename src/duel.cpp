@@ -35,6 +35,7 @@ DuelMatch play_match(Fizzmoor& game, const Snapshot& start, ComputerPlayers& com
         if (game.current_screen_id() != GAME_SCREEN) continue;
         if (++m.frames >= cap_frames) break;
     }
+    m.end_checksum = game.checksum();
     return m;
 }
 }  // namespace

@@ -31,6 +31,7 @@ struct DuelSetup {
 struct DuelMatch {
     int winner = -1;  // 0 player one, 1 player two, -1 given up at the cap
     long frames = 0;  // frames of play (the match screen's steps)
+    std::uint64_t end_checksum = 0;  // the game's state where the match ended
 };
 
 struct DuelResult {

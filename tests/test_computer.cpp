@@ -218,10 +218,12 @@ TEST(ComputerFairness, AnswersThePersonNoSoonerThanItsReactionTimeAndNeverFromTh
     struct Reaction {
         Level level;
         long blind_frames;  // frames after the change in which it cannot yet have seen it
+        long watched;       // frames in which it must have answered most changes (easy heeds little)
     };
-    const Reaction reactions[] = {{Level::Easy, 27}, {Level::Normal, 15}, {Level::Hard, 8}};
-    constexpr long kChanged = 400, kWatched = 240;
+    const Reaction reactions[] = {{Level::Easy, 27, 900}, {Level::Normal, 15, 240}, {Level::Hard, 8, 240}};
+    constexpr long kChanged = 400;
     for (const Reaction& r : reactions) {
+        const long kWatched = r.watched;
         std::uint64_t unchanged_sum = 0;
         const std::vector<Actions> as_played = answers(r.level, -1, {}, kChanged, kChanged + kWatched);
         answers(r.level, kChanged, person(kChanged), kChanged, kChanged, &unchanged_sum);

@@ -161,13 +161,19 @@ struct Opponent::Mind {
         delay = std::clamp(t.delay + rng.between(-2, 2), 1, kMemory - 1);
         home_y = rng.between(200.0, 480.0);
         rest = rng.between(t.rest_min, t.rest_max) / 2;
-        look_at_threats = rng.chance(t.defend_chance);
+        next_errors();
         incoming.reserve(64);
         outgoing.reserve(64);
         threats.reserve(64);
     }
 
     input::Actions decide(const View& view);
+    // The next shot's errors, and whether it heeds the threats for it at all.
+    void next_errors() {
+        aim_offset = rng.bell() * t.aim_error;
+        charge_scale = std::max(0.3, 1 + rng.bell() * t.charge_error);
+        look_at_threats = rng.chance(t.defend_chance);
+    }
 
     // Perception.
     void remember(const View& view);
@@ -272,7 +278,9 @@ double Opponent::Mind::y_at(const Body& b, double frames) const {
 }
 
 void Opponent::Mind::perceive(const View& now) {
-    const int back = static_cast<int>(std::min<long>(delay, views - 1));
+    // Until its reaction time has passed since the match began it has seen
+    // nothing yet: the slot holds an empty arena.
+    const int back = delay;
     const View& old = seen[static_cast<std::size_t>(slot(newest, back))];
     // The slow see the arena as it was; the others carry what they saw on
     // to now, as a person follows a bubble with the eye.
@@ -320,7 +328,7 @@ void Opponent::Mind::perceive(const View& now) {
             outgoing.push_back(b);
         }
     }
-    other_y = old.other.y;
+    if (views > back) other_y = old.other.y;
     speed = now.own.speed > 0 ? now.own.speed : 300;
     turn = (now.own.turn_speed > 0 ? now.own.turn_speed : 80) * kFrame;
     angle = now.own.angle;
@@ -646,7 +654,6 @@ input::Actions Opponent::Mind::decide(const View& view) {
             if (job != Job::Attack) {
                 job = Job::Attack;
                 plan_attack(r_now);
-                aim_offset = rng.bell() * t.aim_error;
             }
             want_angle = attack_angle + aim_offset;
             ++attack_waited;
@@ -668,8 +675,7 @@ input::Actions Opponent::Mind::decide(const View& view) {
             s.speed = speed;
             rest = rng.between(t.rest_min, t.rest_max);
             tracking = false;
-            // Whether it heeds the threats for the next shot at all.
-            look_at_threats = rng.chance(t.defend_chance);
+            next_errors();
             if (rng.chance(0.15)) element_in = rng.between(4, 20);
         }
     } else {
@@ -680,11 +686,9 @@ input::Actions Opponent::Mind::decide(const View& view) {
             fire = true;
         }
         if (fire) {
-            // A new shot: its own errors, and whether it looks at the threats.
+            // A new shot, charged where the gun now stands.
             hold_still = true;
             spawn_y = view.own.y + kSpawnBelow;
-            aim_offset = rng.bell() * t.aim_error;
-            charge_scale = std::max(0.3, 1 + rng.bell() * t.charge_error);
             job = Job::None;
         } else if (target >= 0) {
             want_angle = plan.angle + aim_offset;
@@ -715,8 +719,9 @@ Opponent& Opponent::operator=(Opponent&& other) noexcept {
     return *this;
 }
 
-input::Actions Opponent::decide(const View& view) { return mind_->decide(view); }
-Level Opponent::level() const { return mind_->level; }
-int Opponent::side() const { return mind_->side; }
+// A moved-from opponent presses nothing.
+input::Actions Opponent::decide(const View& view) { return mind_ ? mind_->decide(view) : input::Actions{}; }
+Level Opponent::level() const { return mind_ ? mind_->level : Level::Normal; }
+int Opponent::side() const { return mind_ ? mind_->side : 0; }
 
 }  // namespace computer
