@@ -14,6 +14,7 @@
 #include "duel.h"
 #include "recording.h"
 #include "screens/game_screen.h"
+#include "session.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -238,4 +239,55 @@ TEST(ComputerReplays, TheComputerPlaysTheSameAgainFromTheSeedInTheHeader) {
     EXPECT_EQ(game.checksum(), m.replay.end_checksum);
     play_mode = PlayMode::Local;
     computer_level = kNormal;
+}
+
+TEST(ComputerMatches, AWholeMatchFromTheTitleThroughTheFrameLoopsSteps) {
+    // The frame loop's own pieces, with the computer's presses put into each
+    // frame's input between reading the devices and stepping: the title, the
+    // selection screen, a whole match drawn and presented, the game-over
+    // screen. A person leans on player two's keys all the while: the
+    // computer's gun takes no notice of them.
+    Session s;
+    current_arena = 0;
+    WINNER.clear();
+    ComputerPlayers computers;
+    computers.set_mode(PlayMode::VersusComputer, kHard);
+    computers.set_seed(3);
+    auto frame = [&] {
+        bool close = false;
+        input::FrameInput in = read_devices(close);
+        computers.play(s.game, in);
+        play_frame(s.game, s.window, in, 1.0 / 60);
+    };
+    frame();
+    s.in.state.hold(platform::Key::Space);
+    frame();
+    s.in.state.release(platform::Key::Space);
+    ASSERT_EQ(s.screen(), GAME_SELECTION_SCREEN);
+    const platform::Rectangle start = s.selection().text_surface_rect;
+    s.in.state.move_mouse(start.centre_x(), start.centre_y());
+    s.in.state.set_left_button(true);
+    frame();
+    s.in.state.set_left_button(false);
+    ASSERT_EQ(s.screen(), GAME_SCREEN);
+    for (platform::Key k : {platform::Key::J, platform::Key::U, platform::Key::I}) s.in.state.hold(k);
+    long frames = 0, at_top = 0, tilted_down = 0;
+    while (s.screen() != GAME_OVER_SCREEN && frames < 20000) {
+        if (s.screen() == ROUND_OVER_SCREEN) s.in.state.hold(platform::Key::N);
+        frame();
+        s.in.state.release(platform::Key::N);
+        ++frames;
+        at_top += s.game.player2.y == 0;
+        tilted_down += s.game.player2.angle == 45;
+    }
+    ASSERT_EQ(s.screen(), GAME_OVER_SCREEN);
+    EXPECT_EQ(WINNER, "PLAYER 2") << "the computer beats a player who never fires";
+    // Held J, U and I would pin the gun at the top, tilted all the way down,
+    // and charge one bubble for ever; the computer moves, aims and fires.
+    EXPECT_LT(at_top, frames / 2);
+    EXPECT_LT(tilted_down, frames / 2);
+    EXPECT_GT(s.log.count(assets().sounds.gun_shoot, platform::SoundEvent::Play), 20);
+    // The game-over screen shows over the last frame of the match.
+    frame();
+    EXPECT_EQ(s.screen(), GAME_OVER_SCREEN);
 }

@@ -201,8 +201,8 @@ struct Opponent::Mind {
     std::array<View, kMemory> seen{};
     long views = 0;
     int newest = 0;
-    // What the last `delay` frames of its own shots were: it knows what it
-    // fired even before it sees the bubble.
+    // Its last few shots: it knows what it fired before it sees the bubble
+    // fly.
     struct Shot {
         long frame = -1000000;
         double y = 0, angle = 0, r = 1, speed = 0;
