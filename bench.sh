@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds the benchmarks and runs them all:
-# frame costs against a plain copy of the window, the collision pass,
+# frame costs against a plain copy of the window, the collision pass, the
+# computer opponent's decision and its levels' ladder,
 # start-up to the first frame, peak memory over a minute of play, and the
 # processor share at 60 frames a second in a real X window.
 set -euo pipefail
@@ -13,6 +14,13 @@ bin=build-bench/bench
 
 echo "== Frames (x_copy: time over one plain copy of the window's pixels)"
 SDL_VIDEODRIVER=dummy "$bin/fizzmoor_bench" "$@"
+
+echo "== The computer opponent's decision in a frame (processor time; p99_us: the 99th percentile frame)"
+"$bin/fizzmoor_bench_computer"
+
+echo "== The computer's levels, 50 matches each way, sides swapped (water guns, then duck guns)"
+SDL_VIDEODRIVER=dummy "$bin/fizzmoor_ladder" 50
+SDL_VIDEODRIVER=dummy "$bin/fizzmoor_ladder" 50 1 1 1
 
 echo "== Start-up to the first presented frame, whole process, 11 runs"
 times=()

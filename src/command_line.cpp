@@ -1,6 +1,10 @@
 #include "command_line.h"
 
-const char* const kUsage = "usage: fizzmoor [--record FILE] | --replay FILE [--check] | --help | --version";
+#include <limits>
+
+const char* const kUsage =
+    "usage: fizzmoor [--record FILE] [--versus LEVEL] | --replay FILE [--check] | --duel LEVEL LEVEL --matches N "
+    "[--seed S] --check | --help | --version";
 
 std::string help_text() {
     return std::string(kUsage) +
@@ -14,6 +18,14 @@ std::string help_text() {
            "  --replay FILE --check\n"
            "                    run a replay headless, as fast as it goes, and print\n"
            "                    its frames, scores and final checksum on one line\n"
+           "  --versus LEVEL    play against the computer (it plays player two), from\n"
+           "                    the selection screen; LEVEL is easy, normal or hard\n"
+           "  --duel LEVEL LEVEL --matches N [--seed S] --check\n"
+           "                    N matches of the computer against itself, player one at\n"
+           "                    the first level and player two at the second, headless and\n"
+           "                    as fast as they go; prints who won how many on one line.\n"
+           "                    The k-th match (from 0) plays from seed S + k; S is 1\n"
+           "                    unless given\n"
            "  --help            show this text\n"
            "  --version         show the game's version\n"
            "\n"
@@ -32,14 +44,35 @@ std::string path_argument(const std::string& option, const std::string& value, c
     if (value[0] == '/' || caller_dir.empty()) return value;
     return caller_dir + "/" + value;
 }
+
+int level_argument(const std::string& option, const std::string& value) {
+    if (value == "easy") return 1;
+    if (value == "normal") return 2;
+    if (value == "hard") return 3;
+    throw UsageError(option + ": the level is easy, normal or hard, not '" + value.substr(0, 32) + "'");
+}
+
+// A whole number in plain decimal digits, at most `most`.
+std::uint64_t number_argument(const std::string& option, const std::string& value, std::uint64_t most) {
+    if (value.empty() || value.size() > 20 || value.find_first_not_of("0123456789") != std::string::npos)
+        throw UsageError(option + " needs a whole number, not '" + value.substr(0, 32) + "'");
+    std::uint64_t n = 0;
+    for (char c : value) {
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        if (n > (most - digit) / 10) throw UsageError(option + ": " + value.substr(0, 32) + " is more than " + std::to_string(most));
+        n = n * 10 + digit;
+    }
+    return n;
+}
 }  // namespace
 
 Options parse_command_line(const std::vector<std::string>& args, const std::string& caller_dir) {
     Options o;
     bool check = false;
     bool replay = false;
-    auto value_of = [&](std::size_t& i, const std::string& option) -> const std::string& {
-        if (i + 1 >= args.size()) throw UsageError(option + " needs a file name");
+    bool duel = false, matches = false, seed = false;
+    auto value_of = [&](std::size_t& i, const std::string& option, const char* what = "a file name") -> const std::string& {
+        if (i + 1 >= args.size()) throw UsageError(option + " needs " + what);
         return args[++i];
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -57,6 +90,23 @@ Options parse_command_line(const std::vector<std::string>& args, const std::stri
             o.replay_path = path_argument(a, value_of(i, a), caller_dir);
         } else if (a == "--check") {
             check = true;
+        } else if (a == "--versus") {
+            if (o.versus_level != 0) throw UsageError("--versus is given twice");
+            o.versus_level = level_argument(a, value_of(i, a, "a level (easy, normal or hard)"));
+        } else if (a == "--duel") {
+            if (duel) throw UsageError("--duel is given twice");
+            duel = true;
+            o.duel_levels[0] = level_argument(a, value_of(i, a, "two levels (easy, normal or hard)"));
+            o.duel_levels[1] = level_argument(a, value_of(i, a, "two levels (easy, normal or hard)"));
+        } else if (a == "--matches") {
+            if (matches) throw UsageError("--matches is given twice");
+            matches = true;
+            o.duel_matches = static_cast<int>(number_argument(a, value_of(i, a, "a number"), kMaxDuelMatches));
+            if (o.duel_matches == 0) throw UsageError("--matches needs at least one match");
+        } else if (a == "--seed") {
+            if (seed) throw UsageError("--seed is given twice");
+            seed = true;
+            o.duel_seed = number_argument(a, value_of(i, a, "a number"), std::numeric_limits<std::uint64_t>::max());
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError("unknown option '" + a.substr(0, 64) + "'");
         } else {
@@ -67,8 +117,18 @@ Options parse_command_line(const std::vector<std::string>& args, const std::stri
         if (args.size() != 1) throw UsageError("--help and --version stand alone");
         return o;
     }
-    if (check && !replay) throw UsageError("--check goes with --replay");
+    if ((matches || seed) && !duel) throw UsageError(std::string(matches ? "--matches" : "--seed") + " goes with --duel");
+    if (duel) {
+        if (replay || !o.record_path.empty() || o.versus_level != 0)
+            throw UsageError("--duel does not go with --replay, --record or --versus");
+        if (!matches) throw UsageError("--duel needs --matches N");
+        if (!check) throw UsageError("--duel runs headless only: add --check");
+        o.mode = Options::Mode::Duel;
+        return o;
+    }
+    if (check && !replay) throw UsageError("--check goes with --replay or --duel");
     if (replay && !o.record_path.empty()) throw UsageError("--record does not go with --replay");
+    if (replay && o.versus_level != 0) throw UsageError("--versus does not go with --replay");
     if (replay) o.mode = check ? Options::Mode::ReplayCheck : Options::Mode::Replay;
     return o;
 }

@@ -3,6 +3,8 @@
 // game does not know ends it with one line that says what was wrong and how
 // the command line goes.
 
+#include <array>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@ struct Options {
         Play,         // the game, from the title screen
         Replay,       // a replay played back in the window
         ReplayCheck,  // a replay run headless, as fast as it goes, with one line of results
+        Duel,         // computer against computer, headless, with one line of results
         Help,
         Version,
     };
@@ -20,7 +23,20 @@ struct Options {
     std::string record_path;
     // --replay FILE
     std::string replay_path;
+    // --versus easy|normal|hard: play against the computer at this level
+    // (1 easy, 2 normal, 3 hard), starting at the selection screen; 0 when
+    // not asked for.
+    int versus_level = 0;
+    // --duel LEVEL LEVEL --matches N [--seed S] --check: player one's and
+    // player two's levels (1 to 3), the number of matches and the first
+    // match's seed.
+    std::array<int, 2> duel_levels{0, 0};
+    int duel_matches = 0;
+    std::uint64_t duel_seed = 1;
 };
+
+// The most matches one --duel plays.
+constexpr int kMaxDuelMatches = 100000;
 
 // The one line that shows how the command line goes.
 extern const char* const kUsage;

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "assets.h"
+#include "duel.h"
 #include "input/devices.h"
 #include "input/replay.h"
 #include "input/replay_store.h"
@@ -219,6 +220,7 @@ int run_game(const Options& options) {
         case Options::Mode::Version: std::printf("fizzmoor %s\n", kGameVersion); return 0;
         case Options::Mode::ReplayCheck: return check_replay(options.replay_path);
         case Options::Mode::Replay: return watch_replay(options.replay_path);
+        case Options::Mode::Duel: return duel_command(options);
         case Options::Mode::Play: break;
     }
     return play(options, -1);

@@ -92,3 +92,105 @@ TEST(CommandLine, TheGameAnswersEachFormInItsWay) {
         for (unsigned char ch : lines[0]) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << "plain text only";
     }
 }
+
+TEST(CommandLine, TheComputersFormsAskForTheirLevelsMatchesAndSeed) {
+    using M = Options::Mode;
+    struct Computer {
+        std::vector<std::string> args;
+        Options::Mode mode;
+        int versus;
+        std::array<int, 2> duel;
+        int matches;
+        std::uint64_t seed;
+    };
+    const Computer cases[] = {
+        {{"--versus", "easy"}, M::Play, 1, {0, 0}, 0, 1},
+        {{"--versus", "normal"}, M::Play, 2, {0, 0}, 0, 1},
+        {{"--versus", "hard", "--record", "a.replay"}, M::Play, 3, {0, 0}, 0, 1},
+        {{"--duel", "hard", "easy", "--matches", "50", "--check"}, M::Duel, 0, {3, 1}, 50, 1},
+        {{"--check", "--seed", "0", "--duel", "easy", "normal", "--matches", "1"}, M::Duel, 0, {1, 2}, 1, 0},
+        {{"--duel", "normal", "normal", "--matches", "100000", "--seed", "18446744073709551615", "--check"},
+         M::Duel, 0, {2, 2}, 100000, 18446744073709551615ull},
+    };
+    for (const Computer& c : cases) {
+        const Options o = parse_command_line(c.args, "/home/p");
+        EXPECT_EQ(o.mode, c.mode) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.versus_level, c.versus) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.duel_levels, c.duel) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.duel_matches, c.matches) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.duel_seed, c.seed) << testing::PrintToString(c.args);
+    }
+}
+
+TEST(CommandLine, TheComputersFormsRefuseAnythingElse) {
+    const Bad cases[] = {
+        {{"--versus"}, "--versus needs a level"},
+        {{"--versus", "expert"}, "the level is easy, normal or hard, not 'expert'"},
+        {{"--versus", "Hard"}, "not 'Hard'"},
+        {{"--versus", "easy", "--versus", "hard"}, "--versus is given twice"},
+        {{"--versus", "easy", "--replay", "m.replay"}, "--versus does not go with --replay"},
+        {{"--duel"}, "--duel needs two levels"},
+        {{"--duel", "hard"}, "--duel needs two levels"},
+        {{"--duel", "hard", "--matches", "3", "--check"}, "not '--matches'"},
+        {{"--duel", "hard", "easy", "--check"}, "--duel needs --matches N"},
+        {{"--duel", "hard", "easy", "--matches", "3"}, "add --check"},
+        {{"--duel", "hard", "easy", "--matches", "0", "--check"}, "at least one match"},
+        {{"--duel", "hard", "easy", "--matches", "-3", "--check"}, "needs a whole number, not '-3'"},
+        {{"--duel", "hard", "easy", "--matches", "+3", "--check"}, "needs a whole number"},
+        {{"--duel", "hard", "easy", "--matches", "3x", "--check"}, "needs a whole number"},
+        {{"--duel", "hard", "easy", "--matches", "100001", "--check"}, "is more than 100000"},
+        {{"--duel", "hard", "easy", "--matches", "99999999999999999999999", "--check"}, "needs a whole number"},
+        {{"--duel", "hard", "easy", "--matches", "2", "--seed", "18446744073709551616", "--check"},
+         "is more than 18446744073709551615"},
+        {{"--duel", "hard", "easy", "--matches", "2", "--seed", "", "--check"}, "--seed needs a whole number"},
+        {{"--duel", "hard", "easy", "--matches"}, "--matches needs a number"},
+        {{"--duel", "hard", "easy", "--matches", "2", "--matches", "2", "--check"}, "--matches is given twice"},
+        {{"--duel", "hard", "easy", "--matches", "2", "--seed", "1", "--seed", "2", "--check"}, "--seed is given twice"},
+        {{"--duel", "a", "b", "--duel", "c", "d"}, "not 'a'"},
+        {{"--duel", "hard", "easy", "--duel", "easy", "easy"}, "--duel is given twice"},
+        {{"--duel", "hard", "easy", "--matches", "2", "--check", "--record", "a"}, "--duel does not go with"},
+        {{"--duel", "hard", "easy", "--matches", "2", "--check", "--versus", "easy"}, "--duel does not go with"},
+        {{"--duel", "hard", "easy", "--matches", "2", "--replay", "a", "--check"}, "--duel does not go with"},
+        {{"--matches", "2"}, "--matches goes with --duel"},
+        {{"--seed", "2"}, "--seed goes with --duel"},
+        {{"--versus", std::string(5000, 'x')}, "the level is easy, normal or hard"},
+    };
+    for (const Bad& c : cases) {
+        try {
+            parse_command_line(c.args, "/home/p");
+            ADD_FAILURE() << "accepted " << testing::PrintToString(c.args);
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 200u) << "one short line, however long the argument";
+        }
+    }
+}
+
+TEST(CommandLine, TheGameRunsADuelAndRefusesABadOneInOneLine) {
+    const BinaryRun duel = run_binary(FIZZMOOR_BINARY, {"--duel", "hard", "easy", "--matches", "2", "--check"}, {},
+                                      std::filesystem::current_path(), 60);
+    EXPECT_EQ(duel.status, 0) << duel.err;
+    EXPECT_EQ(duel.err, "");
+    const std::vector<std::string> lines = text_lines(duel.out);
+    ASSERT_EQ(lines.size(), 1u) << duel.out;
+    int a = -1, b = -1, n = -1;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "duel: player one hard won %d, player two easy won %d of %d", &a, &b, &n), 3)
+        << lines[0];
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(a + b, 2);
+    EXPECT_EQ(lines[0], "duel: player one hard won " + std::to_string(a) + ", player two easy won " +
+                            std::to_string(b) + " of 2");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--duel", "hard", "impossible", "--matches", "2", "--check"},
+          {"--duel", "hard", "easy", "--matches", "0", "--check"},
+          {"--duel", "hard", "easy", "--matches", "2"},
+          {"--versus", "medium"}}) {
+        const BinaryRun r = run_binary(FIZZMOOR_BINARY, args, {{"SDL_VIDEODRIVER", "dummy"}});
+        EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
+        EXPECT_EQ(r.out, "");
+        const std::vector<std::string> err = text_lines(r.err);
+        ASSERT_EQ(err.size(), 1u) << r.err;
+        EXPECT_EQ(err[0].rfind("fizzmoor: ", 0), 0u);
+        EXPECT_NE(err[0].find(kUsage), std::string::npos);
+    }
+}

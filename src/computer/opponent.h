@@ -9,6 +9,22 @@
 
 namespace computer {
 
+// The arena as the computer reckons with it: the same measures the game
+// plays by (the bridge to the game checks them against the game's own).
+namespace arena {
+constexpr double kWidth = 1280;
+constexpr double kHeight = 720;
+// A shot starts this far in from its shooter's side, and this far below the
+// gun's centre.
+constexpr double kSpawnX = 60;
+constexpr double kSpawnBelow = 20;
+// The gun's centre stays within 0 to this; its tilt within -45 to 45.
+constexpr double kLowestGun = 680;
+constexpr double kMaxTilt = 45;
+// Bubbles meeting head-on whose momenta differ by less than this both pop.
+constexpr double kPopBand = 5;
+}  // namespace arena
+
 // 1 easy, 2 normal, 3 hard (as the game's computer_level).
 enum class Level : int { Easy = 1, Normal = 2, Hard = 3 };
 
@@ -52,6 +68,7 @@ public:
     input::Actions decide(const View& view);
 
     Level level() const;
+    int side() const;
 
 private:
     struct Mind;
