@@ -3,6 +3,7 @@
 // game does not know ends it with one line that says what was wrong and how
 // the command line goes.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,12 +15,26 @@ struct Options {
         ReplayCheck,  // a replay run headless, as fast as it goes, with one line of results
         Help,
         Version,
+        Host,         // online: wait for the other player on `port`
+        Join,         // online: join the game at `join_address`
     };
     Mode mode = Mode::Play;
     // --record FILE: the whole session is written here at the end.
     std::string record_path;
     // --replay FILE
     std::string replay_path;
+    // --host [PORT]: the UDP port to wait on.
+    std::uint16_t port = 24880;
+    // --join HOST[:PORT]
+    std::string join_address;
+    // --delay N: the input delay of online play, 0 to 4 frames.
+    int delay = 2;
+    // For testing online play: --inputs FILE takes this side's input from a
+    // script (online/input_script.h) instead of the devices, and the game
+    // ends once the online match is over; --net-stats FILE writes the
+    // session's figures there at the end.
+    std::string inputs_path;
+    std::string net_stats_path;
 };
 
 // The one line that shows how the command line goes.
