@@ -528,6 +528,12 @@ void Connection::send(const online::InputMessage& m) {
     if (packet && enet_peer_send(peer_, kInputChannel, packet) != 0) enet_packet_destroy(packet);
 }
 
+void Connection::send_raw(std::uint8_t channel, const std::uint8_t* data, std::size_t size, bool reliable) {
+    if (state_ != State::Connected || !peer_) return;
+    ENetPacket* packet = enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (packet && enet_peer_send(peer_, channel, packet) != 0) enet_packet_destroy(packet);
+}
+
 bool Connection::receive(online::InputMessage& m) {
     if (inbox_.empty()) return false;
     m = inbox_.front();

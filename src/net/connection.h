@@ -98,6 +98,9 @@ public:
     const std::string& target() const { return target_text_; }
     std::uint16_t port() const { return port_; }
     Counters counters() const;
+    // For the tests: any bytes as a packet on a channel, as a hostile peer
+    // would send them.
+    void send_raw(std::uint8_t channel, const std::uint8_t* data, std::size_t size, bool reliable);
 
     // online::Link
     void send(const online::InputMessage& m) override;

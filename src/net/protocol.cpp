@@ -212,6 +212,11 @@ bool decode(const std::uint8_t* data, std::size_t size, Loose& d, Drops& drops) 
         const bool question = d.kind == Kind::Hello || d.kind == Kind::Discover;
         const std::size_t need = d.kind == Kind::Hello ? kAnswerBytes : kOfferBytes;
         if (question && size < need) return ++drops.truncated, false;
+        // The nonce keeps its place (bytes 8 to 11) in every protocol.
+        if (question) {
+            In nonce(data + 8, 4);
+            d.nonce = nonce.u32();
+        }
         d.who.game_version.clear();
         return true;
     }

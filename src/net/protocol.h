@@ -96,9 +96,10 @@ struct Datagram {
 // True when the bytes start with the mark: a datagram of ours, not ENet's.
 bool marked(const std::uint8_t* data, std::size_t size);
 Datagram encode(const Loose& d);
-// Reads a marked datagram. A Hello or Discover of another protocol is read
-// as far as its kind and protocol (who.protocol): the game answers it that
-// the versions differ, in no more bytes than it came in.
+// Reads a marked datagram. The mark, the kind, the protocol and a question's
+// nonce (bytes 8 to 11) keep their places in every protocol, so a Hello or
+// Discover of another protocol is read that far (who.protocol, nonce): the
+// game answers it that the versions differ, in no more bytes than it came in.
 bool decode(const std::uint8_t* data, std::size_t size, Loose& d, Drops& drops);
 
 // --- Inside the connection ------------------------------------------------
