@@ -247,6 +247,49 @@ void UdpRelay::run() {
     }
 }
 
+RawSocket::RawSocket() {
+    std::uint16_t unused = 0;
+    fd_ = udp_socket_on_loopback(0, unused);
+}
+
+RawSocket::~RawSocket() { ::close(fd_); }
+
+void RawSocket::send(std::uint16_t port, const std::vector<std::uint8_t>& bytes) {
+    const sockaddr_in to = loopback(port);
+    ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+std::vector<std::size_t> RawSocket::answers() {
+    std::vector<std::size_t> sizes;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n < 0) break;
+        sizes.push_back(static_cast<std::size_t>(n));
+        last.assign(buffer, buffer + n);
+    }
+    return sizes;
+}
+
+std::vector<std::uint8_t> RawSocket::receive(int ms, std::uint16_t* from_port) {
+    pollfd fd{fd_, POLLIN, 0};
+    if (::poll(&fd, 1, ms) <= 0) return {};
+    std::uint8_t buffer[65536];
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    const ssize_t n = ::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &len);
+    if (n < 0) return {};
+    if (from_port) *from_port = ntohs(from.sin_port);
+    return {buffer, buffer + n};
+}
+
+std::uint16_t RawSocket::port() const {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    return ntohs(a.sin_port);
+}
+
 // --- Processes ----------------------------------------------------------------
 
 GameProcess::GameProcess(const std::string& binary, const std::vector<std::string>& args,

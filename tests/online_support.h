@@ -86,6 +86,23 @@ private:
     std::thread thread_;
 };
 
+// A plain UDP socket on 127.0.0.1, as a stranger has.
+class RawSocket {
+public:
+    RawSocket();
+    ~RawSocket();
+    void send(std::uint16_t port, const std::vector<std::uint8_t>& bytes);
+    // Every datagram that came back, by size; the last one's bytes in `last`.
+    std::vector<std::size_t> answers();
+    // The next datagram, waiting up to `ms`; empty when none came.
+    std::vector<std::uint8_t> receive(int ms, std::uint16_t* from_port = nullptr);
+    std::uint16_t port() const;
+    std::vector<std::uint8_t> last;
+
+private:
+    int fd_ = -1;
+};
+
 // --- Processes ------------------------------------------------------------
 
 // A free UDP port on 127.0.0.1 (bound and let go: free an instant later).

@@ -60,48 +60,6 @@ struct Pair {
     std::unique_ptr<Connection> host, joiner;
 };
 
-// A plain UDP socket on 127.0.0.1, as a stranger has.
-class Stranger {
-public:
-    Stranger() {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    }
-    ~Stranger() { ::close(fd_); }
-    void send(std::uint16_t port, const std::vector<std::uint8_t>& bytes) {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(port);
-        ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    }
-    // Every datagram that came back, by size.
-    std::vector<std::size_t> answers() {
-        std::vector<std::size_t> sizes;
-        std::uint8_t buffer[65536];
-        for (;;) {
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n < 0) break;
-            sizes.push_back(static_cast<std::size_t>(n));
-            last.assign(buffer, buffer + n);
-        }
-        return sizes;
-    }
-    std::uint16_t port() const {
-        sockaddr_in a{};
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        return ntohs(a.sin_port);
-    }
-    std::vector<std::uint8_t> last;
-
-private:
-    int fd_;
-};
-
 std::vector<std::uint8_t> bytes_of(const Datagram& d) { return {d.bytes.begin(), d.bytes.begin() + static_cast<std::ptrdiff_t>(d.size)}; }
 
 // An ENet request for a connection, with its checksum right (or not) and a
@@ -271,7 +229,7 @@ TEST(Connection, StrangersDatagramsAreCountedAndNeverAnsweredWithMoreBytes) {
     std::string error;
     auto host = Connection::host(port, kMe, error);
     ASSERT_TRUE(host);
-    Stranger s;
+    testing_support::RawSocket s;
     const auto hello = bytes_of(encode(Loose{Kind::Hello, 1, kMe}));
     const auto old_hello = [&] {
         auto b = hello;
