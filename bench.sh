@@ -14,6 +14,9 @@ bin=build-bench/bench
 echo "== Frames (x_copy: time over one plain copy of the window's pixels)"
 SDL_VIDEODRIVER=dummy "$bin/fizzmoor_bench" "$@"
 
+echo "== Online: a whole match between two processes through a relay at 80+-20 ms, 10% loss"
+SDL_VIDEODRIVER=dummy "$bin/fizzmoor_online_match" build-bench/fizzmoor
+
 echo "== Start-up to the first presented frame, whole process, 11 runs"
 times=()
 for _ in $(seq 11); do

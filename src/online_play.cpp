@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <time.h>
 #include <filesystem>
 
 #include "assets.h"
@@ -215,6 +216,11 @@ std::uint64_t OnlinePlay::playing_received() const {
     return now.received_bytes - at_start_.received_bytes;
 }
 
+std::uint64_t OnlinePlay::playing_sent_datagrams() const {
+    const net::Counters now = ended_ms_ ? at_end_ : connection_->counters();
+    return now.sent_datagrams - at_start_.sent_datagrams;
+}
+
 std::vector<std::string> OnlinePlay::written() const {
     std::vector<std::string> all = recorder_ ? recorder_->kept() : std::vector<std::string>{};
     all.insert(all.end(), written_.begin(), written_.end());
@@ -255,7 +261,20 @@ online::SideInput LocalPart::read(const input::FrameInput& devices, const Fizzmo
 namespace {
 
 // The session's figures, one "name=value" a line, for tests and benchmarks.
-void write_stats(const std::string& path, const OnlinePlay& play, std::vector<double> frame_ms) {
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Its percentiles, from the sorted times.
+double percentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0.0;
+    return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
+}
+
+void write_stats(const std::string& path, const OnlinePlay& play, std::vector<double> frame_ms,
+                 std::vector<double> frame_cpu_ms) {
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f) {
         std::fprintf(stderr, "fizzmoor: cannot write %s\n", path.c_str());
@@ -266,10 +285,7 @@ void write_stats(const std::string& path, const OnlinePlay& play, std::vector<do
     const net::Counters c = play.counters();
     const double seconds = play.playing_seconds();
     std::sort(frame_ms.begin(), frame_ms.end());
-    auto percentile = [&](double p) {
-        if (frame_ms.empty()) return 0.0;
-        return frame_ms[std::min(frame_ms.size() - 1, static_cast<std::size_t>(p * static_cast<double>(frame_ms.size())))];
-    };
+    std::sort(frame_cpu_ms.begin(), frame_cpu_ms.end());
     std::fprintf(f, "frames=%llu\nrollbacks=%llu\nrerun_frames=%llu\nrollback_lengths=",
                  static_cast<unsigned long long>(s.frames), static_cast<unsigned long long>(s.rollbacks),
                  static_cast<unsigned long long>(s.rerun_frames));
@@ -282,14 +298,22 @@ void write_stats(const std::string& path, const OnlinePlay& play, std::vector<do
                  static_cast<unsigned long long>(s.checks_matched), static_cast<unsigned long long>(s.stale),
                  static_cast<unsigned long long>(s.out_of_window), static_cast<unsigned long long>(s.bad_check),
                  static_cast<unsigned long long>(s.messages));
-    std::fprintf(f, "frame_ms_p50=%.3f\nframe_ms_p99=%.3f\nframe_ms_max=%.3f\n", percentile(0.5), percentile(0.99),
-                 frame_ms.empty() ? 0.0 : frame_ms.back());
+    // A frame's time from the start of its work to the picture presented:
+    // as the clock on the wall saw it (which counts time the system gave
+    // to other programs), and as this thread's processor time.
+    std::fprintf(f, "frame_ms_p50=%.3f\nframe_ms_p99=%.3f\nframe_ms_max=%.3f\n", percentile(frame_ms, 0.5),
+                 percentile(frame_ms, 0.99), frame_ms.empty() ? 0.0 : frame_ms.back());
+    std::fprintf(f, "frame_cpu_ms_p50=%.3f\nframe_cpu_ms_p99=%.3f\nframe_cpu_ms_max=%.3f\n", percentile(frame_cpu_ms, 0.5),
+                 percentile(frame_cpu_ms, 0.99), frame_cpu_ms.empty() ? 0.0 : frame_cpu_ms.back());
+    // Bytes as UDP carries them (ENet's datagrams whole); a datagram costs
+    // 28 bytes more in IPv4 and UDP headers on the wire.
     std::fprintf(f, "playing_seconds=%.3f\nsent_bytes=%llu\nreceived_bytes=%llu\nsent_bytes_per_second=%.1f\n"
-                    "received_bytes_per_second=%.1f\n",
+                    "received_bytes_per_second=%.1f\nsent_datagrams_per_second=%.1f\n",
                  seconds, static_cast<unsigned long long>(play.playing_sent()),
                  static_cast<unsigned long long>(play.playing_received()),
                  seconds > 0 ? static_cast<double>(play.playing_sent()) / seconds : 0.0,
-                 seconds > 0 ? static_cast<double>(play.playing_received()) / seconds : 0.0);
+                 seconds > 0 ? static_cast<double>(play.playing_received()) / seconds : 0.0,
+                 seconds > 0 ? static_cast<double>(play.playing_sent_datagrams()) / seconds : 0.0);
     const net::Drops& d = c.drops;
     std::fprintf(f,
                  "drops=%llu\ndrops_truncated=%llu\ndrops_unknown_type=%llu\ndrops_oversized=%llu\n"
@@ -330,7 +354,7 @@ OnlineRun run_online(platform::Window& window, Fizzmoor& game, const Options& op
 
     LocalPart part;
     platform::FrameClock clock;
-    std::vector<double> frame_ms;
+    std::vector<double> frame_ms, frame_cpu_ms;
     bool announced = false;
     OnlineRun run{script.has_value(), 0};
     for (;;) {
@@ -342,6 +366,7 @@ OnlineRun run_online(platform::Window& window, Fizzmoor& game, const Options& op
             break;
         }
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = thread_cpu_ms();
         const online::SideInput mine = part.read(devices, game);
         play->frame(steady_ms(), [&](std::uint32_t f) { return script ? script->at(f) : mine; });
         while (auto note = play->take_note()) std::fprintf(stderr, "fizzmoor: %s\n", note->c_str());
@@ -363,11 +388,13 @@ OnlineRun run_online(platform::Window& window, Fizzmoor& game, const Options& op
         }
         game.draw();
         window.present();
-        if (v.stage == OnlinePlay::Stage::Playing && frame_ms.size() < (1u << 22))
+        if (v.stage == OnlinePlay::Stage::Playing && frame_ms.size() < (1u << 22)) {
             frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            frame_cpu_ms.push_back(thread_cpu_ms() - cpu0);
+        }
         clock.tick(FRAME_RATE_LIMIT);
     }
     while (auto note = play->take_note()) std::fprintf(stderr, "fizzmoor: %s\n", note->c_str());
-    if (!options.net_stats_path.empty()) write_stats(options.net_stats_path, *play, std::move(frame_ms));
+    if (!options.net_stats_path.empty()) write_stats(options.net_stats_path, *play, std::move(frame_ms), std::move(frame_cpu_ms));
     return run;
 }

@@ -101,6 +101,7 @@ public:
     double playing_seconds() const;
     std::uint64_t playing_sent() const;
     std::uint64_t playing_received() const;
+    std::uint64_t playing_sent_datagrams() const;
     // Matches kept and files written on a desync.
     std::vector<std::string> written() const;
 

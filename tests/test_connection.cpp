@@ -66,10 +66,10 @@ std::vector<std::uint8_t> bytes_of(const Datagram& d) { return {d.bytes.begin(),
 // cookie of our choosing.
 std::vector<std::uint8_t> enet_connect(std::uint32_t cookie, bool good_checksum) {
     std::vector<std::uint8_t> d(4 + 4 + sizeof(ENetProtocolConnect), 0);
-    const std::uint16_t field = htons(ENET_PROTOCOL_MAXIMUM_PEER_ID | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
+    const std::uint16_t field = htons(static_cast<std::uint16_t>(unsigned{ENET_PROTOCOL_MAXIMUM_PEER_ID} | unsigned{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME}));
     std::memcpy(d.data(), &field, 2);
     ENetProtocolConnect c{};
-    c.header.command = ENET_PROTOCOL_COMMAND_CONNECT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
+    c.header.command = static_cast<enet_uint8>(unsigned{ENET_PROTOCOL_COMMAND_CONNECT} | unsigned{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE});
     c.header.reliableSequenceNumber = htons(1);
     c.mtu = htonl(1400);
     c.windowSize = htonl(32768);
@@ -127,15 +127,17 @@ TEST(Connection, LeavingAndFinishingAreToldApart) {
 }
 
 TEST(Connection, AnotherVersionIsRefusedOnBothSidesNamingBoth) {
+    const Identity older{"0.9.0", kProtocol, kMe.rules}, other_rules{"1.0.0", kProtocol, 0x9999000000000000ull},
+        newer_protocol{"1.0.0", kProtocol + 1, kMe.rules};
     struct Case {
-        Identity joiner;
+        const Identity& joiner;
         std::string joiner_says, host_says;
     } cases[] = {
-        {{"0.9.0", kProtocol, kMe.rules}, "it runs Fizzmoor 1.0.0 (protocol 1, rules 11112222), this computer runs Fizzmoor 0.9.0 (protocol 1, rules 11112222)",
+        {older, "it runs Fizzmoor 1.0.0 (protocol 1, rules 11112222), this computer runs Fizzmoor 0.9.0 (protocol 1, rules 11112222)",
          "they run Fizzmoor 0.9.0 (protocol 1, rules 11112222), this computer runs Fizzmoor 1.0.0 (protocol 1, rules 11112222)"},
-        {{"1.0.0", kProtocol, 0x9999000000000000ull}, "it runs Fizzmoor 1.0.0 (protocol 1, rules 11112222), this computer runs Fizzmoor 1.0.0 (protocol 1, rules 99990000)",
+        {other_rules, "it runs Fizzmoor 1.0.0 (protocol 1, rules 11112222), this computer runs Fizzmoor 1.0.0 (protocol 1, rules 99990000)",
          "they run Fizzmoor 1.0.0 (protocol 1, rules 99990000), this computer runs Fizzmoor 1.0.0 (protocol 1, rules 11112222)"},
-        {{"1.0.0", kProtocol + 1, kMe.rules}, "it runs Fizzmoor 1.0.0 (protocol 1, rules 11112222), this computer runs Fizzmoor 1.0.0 (protocol 2, rules 11112222)",
+        {newer_protocol, "it runs Fizzmoor 1.0.0 (protocol 1, rules 11112222), this computer runs Fizzmoor 1.0.0 (protocol 2, rules 11112222)",
          "they run protocol 2, this computer runs Fizzmoor 1.0.0 (protocol 1, rules 11112222)"},
     };
     for (const Case& c : cases) {

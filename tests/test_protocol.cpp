@@ -22,10 +22,12 @@ std::vector<std::uint8_t> bytes_of(const Datagram& d) { return {d.bytes.begin(),
 InputMessage sample(unsigned seed, std::uint8_t count, bool check) {
     std::mt19937 rng(seed);
     InputMessage m;
-    m.ack = rng();
-    m.frame = rng();
+    // Frames as a session makes them: the sender's frame near its first
+    // unacknowledged input, its ack near its frame.
+    m.first = rng() % 4000000000u;
+    m.frame = m.first + rng() % 80 - 10;
+    m.ack = m.frame + rng() % 30 - 15;
     m.advantage = static_cast<std::int8_t>(rng() % 255 - 127);
-    m.first = rng();
     m.count = count;
     SideInput v;
     for (std::size_t i = 0; i < count; ++i) {
@@ -33,7 +35,7 @@ InputMessage sample(unsigned seed, std::uint8_t count, bool check) {
         m.inputs[i] = v;
     }
     m.has_check = check;
-    if (check) m.check_frame = rng(), m.check_sum = (std::uint64_t{rng()} << 32) | rng();
+    if (check) m.check_frame = rng(), m.check_sum = rng();
     return m;
 }
 
@@ -66,17 +68,21 @@ TEST(Protocol, InputMessagesReadBackAsSentAndStaySmall) {
             EXPECT_LE(p.size, kMaxPacket);
         }
     // A dozen frames of one held value take one run: the usual message is
-    // about twenty bytes.
+    // fourteen bytes.
     InputMessage m;
     m.count = 12;
     for (std::size_t i = 0; i < 12; ++i) m.inputs[i] = {5, 0, 0};
-    EXPECT_EQ(encode(m).size, kInputHeaderBytes + kRunBytes);
+    EXPECT_EQ(encode(m).size, kInputHeaderBytes + kMinRunBytes);
 }
 
 TEST(Protocol, EveryWrongInputPacketIsRefusedUnderItsReason) {
-    // Ten frames, each its own run.
+    // Ten frames, each its own run: the second with a pad pressed, the
+    // third with a key held.
     InputMessage ten = sample(3, 10, true);
-    for (std::uint8_t i = 0; i < 10; ++i) ten.inputs[i] = {static_cast<std::uint8_t>(i), 0, 0};
+    ten.frame = ten.first + 5;
+    ten.ack = ten.frame + 3;
+    for (std::uint8_t i = 0; i < 10; ++i)
+        ten.inputs[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i == 1 ? 16 : 0), static_cast<std::uint8_t>(i == 2 ? 1 : 0)};
     const std::vector<std::uint8_t> good = bytes_of(encode(ten));
     auto with = [&](std::size_t at, std::uint8_t v) {
         auto b = good;
@@ -84,7 +90,9 @@ TEST(Protocol, EveryWrongInputPacketIsRefusedUnderItsReason) {
         return b;
     };
     const std::size_t runs_at = kInputHeaderBytes - 1;
-    const std::size_t first_run = kInputHeaderBytes;
+    // Run 0: head, length; run 1: head, pads, length; run 2: head, keys, length.
+    const std::size_t first_length = kInputHeaderBytes + 1, pads_at = kInputHeaderBytes + 3,
+                      keys_at = kInputHeaderBytes + 6;
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -94,17 +102,18 @@ TEST(Protocol, EveryWrongInputPacketIsRefusedUnderItsReason) {
         {"a cut header", {good.begin(), good.begin() + 7}, &Drops::truncated},
         {"an unknown kind", with(0, 0x7E), &Drops::unknown_type},
         {"a desync's kind", with(0, static_cast<std::uint8_t>(PacketKind::Desync)), &Drops::unknown_type},
-        {"unknown flags", with(1, 0x81), &Drops::bad_value},
-        {"a huge run count", with(runs_at, 250), &Drops::bad_value},
+        {"a huge run count", with(runs_at, 0x7F), &Drops::bad_value},
         {"one run more than there are bytes for", with(runs_at, static_cast<std::uint8_t>(good[runs_at] + 1)), &Drops::truncated},
+        {"checksum bytes without their flag", with(runs_at, static_cast<std::uint8_t>(good[runs_at] & 0x7F)), &Drops::oversized},
         {"a byte too many", [&] { auto b = good; b.push_back(0); return b; }(), &Drops::oversized},
         {"a byte too few", {good.begin(), good.end() - 1}, &Drops::truncated},
         {"larger than any packet", std::vector<std::uint8_t>(kMaxPacket + 1, 0x11), &Drops::oversized},
-        {"an action bit the game never sets", with(first_run, 0x40), &Drops::bad_value},
-        {"a pad bit the game never sets", with(first_run + 1, 0x80), &Drops::bad_value},
-        {"a key bit the game never sets", with(first_run + 2, 0x08), &Drops::bad_value},
-        {"a run of no frames", with(first_run + 3, 0), &Drops::bad_value},
-        {"runs of more than 64 frames in all", with(first_run + 3, 64), &Drops::bad_value},
+        {"a pad bit the game never sets", with(pads_at, 0x80), &Drops::bad_value},
+        {"a pads byte of nothing", with(pads_at, 0), &Drops::bad_value},
+        {"a key bit the game never sets", with(keys_at, 0x08), &Drops::bad_value},
+        {"a run of no frames", with(first_length, 0), &Drops::bad_value},
+        {"runs of more than 64 frames in all", with(first_length, 64), &Drops::bad_value},
+        {"a frame before the first", [&] { auto b = good; b[1] = b[2] = b[3] = b[4] = 0; b[5] = 0xF0; b[6] = 0xFF; return b; }(), &Drops::bad_value},
     };
     for (const Case& c : cases) {
         Drops drops;
@@ -160,7 +169,9 @@ TEST(Protocol, GreetingsAndDiscoveryReadBackAndNoAnswerOutgrowsItsQuestion) {
         EXPECT_EQ(back.nonce, d.nonce);
         if (d.kind == Kind::Discover) continue;
         EXPECT_EQ(back.who.game_version, "1.0.0");
-        if (d.kind != Kind::Offer) EXPECT_EQ(back.who, me);
+        if (d.kind != Kind::Offer) {
+            EXPECT_EQ(back.who, me);
+        }
     }
     EXPECT_EQ(encode(hello).size, kHelloBytes);
     EXPECT_EQ(encode(discover).size, kDiscoverBytes);

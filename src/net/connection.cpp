@@ -411,10 +411,10 @@ void Connection::connected(ENetPeer* peer) {
     // The session gives up after 3 s of silence with its own line; ENet's
     // own timeout comes later. Inputs are never held back by ENet's
     // throttle (it would drop unreliable packets when the round trip grows),
-    // and pings every quarter second keep the round-trip time fresh.
+    // and pings twice a second keep the round-trip time fresh.
     enet_peer_timeout(peer, 0, 5000, 8000);
     enet_peer_throttle_configure(peer, 5000, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
-    enet_peer_ping_interval(peer, 250);
+    enet_peer_ping_interval(peer, 500);
 }
 
 void Connection::on_receive(std::uint8_t channel, const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,6 @@
 #include "net/protocol.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
@@ -272,25 +273,33 @@ Packet encode(const online::InputMessage& m) {
     Packet p;
     Out o(p.bytes.data(), p.bytes.size());
     o.u8(static_cast<unsigned>(PacketKind::Input));
-    o.u8(m.has_check ? 1 : 0);
-    o.u32(m.ack);
-    o.u32(m.frame);
-    o.u8(static_cast<std::uint8_t>(m.advantage));
     o.u32(m.first);
+    // The sender's frame lies near its first unacknowledged input, and its
+    // ack near its frame: a session never strays a few dozen frames from
+    // either. An ack is never sent larger than it is (acking less is safe).
+    const std::int64_t frame_off = std::clamp<std::int64_t>(std::int64_t{m.frame} - m.first, -32768, 32767);
+    const std::int64_t frame = std::int64_t{m.first} + frame_off;
+    const std::int64_t ack_off = std::clamp<std::int64_t>(std::int64_t{m.ack} - frame, -32768, 32767);
+    o.u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(frame_off)));
+    o.u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(ack_off)));
+    o.u8(static_cast<std::uint8_t>(m.advantage));
     const std::size_t count = std::min<std::size_t>(m.count, online::kMaxMessageInputs);
     std::size_t runs = 0;
     for (std::size_t i = 0; i < count; ++runs)
         for (const online::SideInput v = m.inputs[i]; i < count && m.inputs[i] == v;) ++i;
-    o.u8(static_cast<unsigned>(runs));
+    o.u8(static_cast<unsigned>(runs) | (m.has_check ? 0x80u : 0u));
     for (std::size_t i = 0; i < count;) {
         const online::SideInput v = m.inputs[i];
         std::size_t n = 0;
         while (i < count && m.inputs[i] == v) ++i, ++n;
-        o.u8(v.actions), o.u8(v.pads), o.u8(v.keys), o.u8(static_cast<unsigned>(n));
+        o.u8((v.actions & input::kActionBits) | (v.pads ? 0x40u : 0u) | (v.keys ? 0x80u : 0u));
+        if (v.pads) o.u8(v.pads);
+        if (v.keys) o.u8(v.keys);
+        o.u8(static_cast<unsigned>(n));
     }
     if (m.has_check) {
         o.u32(m.check_frame);
-        o.u64(m.check_sum);
+        o.u32(m.check_sum);
     }
     p.size = o.size();
     return p;
@@ -313,32 +322,43 @@ bool decode(const std::uint8_t* data, std::size_t size, online::InputMessage& m,
     if (data[0] != static_cast<std::uint8_t>(PacketKind::Input)) return ++drops.unknown_type, false;
     if (size < kInputHeaderBytes) return ++drops.truncated, false;
     In in(data + 1, size - 1);
-    const unsigned flags = in.u8();
-    m.ack = in.u32();
-    m.frame = in.u32();
-    m.advantage = static_cast<std::int8_t>(in.u8());
     m.first = in.u32();
-    const unsigned runs = in.u8();
-    if ((flags & ~1u) != 0 || runs > online::kMaxMessageInputs) return ++drops.bad_value, false;
-    m.has_check = flags & 1;
-    if (!sized(size, kInputHeaderBytes + runs * kRunBytes + (m.has_check ? kCheckBytes : 0), drops)) return false;
-    std::size_t count = 0;
+    const std::int64_t frame = std::int64_t{m.first} + static_cast<std::int16_t>(in.u16());
+    const std::int64_t ack = frame + static_cast<std::int16_t>(in.u16());
+    m.advantage = static_cast<std::int8_t>(in.u8());
+    const unsigned runs_byte = in.u8();
+    const unsigned runs = runs_byte & 0x7F;
+    if (runs > online::kMaxMessageInputs || frame < 0 || frame > UINT32_MAX || ack < 0 || ack > UINT32_MAX)
+        return ++drops.bad_value, false;
+    m.frame = static_cast<std::uint32_t>(frame);
+    m.ack = static_cast<std::uint32_t>(ack);
+    m.has_check = runs_byte & 0x80;
+    // The runs' lengths vary: each is read only as far as the bytes go.
+    const std::size_t checks = m.has_check ? kCheckBytes : 0;
+    std::size_t at = kInputHeaderBytes, count = 0;
     for (unsigned r = 0; r < runs; ++r) {
+        if (at + kMinRunBytes + checks > size) return ++drops.truncated, false;
+        const unsigned head = data[at++];
         online::SideInput v;
-        v.actions = static_cast<std::uint8_t>(in.u8());
-        v.pads = static_cast<std::uint8_t>(in.u8());
-        v.keys = static_cast<std::uint8_t>(in.u8());
-        const unsigned n = in.u8();
-        if (!online::well_formed(v) || n == 0 || count + n > online::kMaxMessageInputs) return ++drops.bad_value, false;
+        v.actions = static_cast<std::uint8_t>(head & input::kActionBits);
+        const bool pads = head & 0x40, keys = head & 0x80;
+        if (at + (pads ? 1 : 0) + (keys ? 1 : 0) + 1 + checks > size) return ++drops.truncated, false;
+        if (pads) v.pads = data[at++];
+        if (keys) v.keys = data[at++];
+        const unsigned n = data[at++];
+        if ((pads && v.pads == 0) || (keys && v.keys == 0) || !online::well_formed(v) || n == 0 ||
+            count + n > online::kMaxMessageInputs)
+            return ++drops.bad_value, false;
         for (unsigned i = 0; i < n; ++i) m.inputs[count++] = v;
     }
+    if (!sized(size, at + checks, drops)) return false;
     m.count = static_cast<std::uint8_t>(count);
+    m.check_frame = 0;
+    m.check_sum = 0;
     if (m.has_check) {
-        m.check_frame = in.u32();
-        m.check_sum = in.u64();
-    } else {
-        m.check_frame = 0;
-        m.check_sum = 0;
+        In tail(data + at, checks);
+        m.check_frame = tail.u32();
+        m.check_sum = tail.u32();
     }
     return true;
 }

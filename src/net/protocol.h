@@ -108,11 +108,19 @@ enum class PacketKind : std::uint8_t { Input = 0x11, Desync = 0x21 };
 constexpr std::uint8_t kInputChannel = 0;
 constexpr std::uint8_t kControlChannel = 1;
 constexpr std::size_t kChannels = 2;
-// Header: kind, flags, ack, frame, advantage, first, runs.
-constexpr std::size_t kInputHeaderBytes = 1 + 1 + 4 + 4 + 1 + 4 + 1;
-constexpr std::size_t kRunBytes = 4;
-constexpr std::size_t kCheckBytes = 4 + 8;
-constexpr std::size_t kMaxInputPacket = kInputHeaderBytes + online::kMaxMessageInputs * kRunBytes + kCheckBytes;
+// Input, sent sixty times a second, is kept small:
+//   kind, the first input's frame (u32), the sender's frame less that
+//   (i16), the ack less the sender's frame (i16), the advantage (i8), a
+//   byte with the number of runs (bits 0 to 6) and bit 7 saying a checksum
+//   follows; then each run: a byte
+//   with the six actions in bits 0 to 5, bit 6 saying a pads byte follows
+//   and bit 7 a keys byte (each nonzero when there), then the run's length
+//   (1 to 64); then the checksum's frame (u32) and sum (u32) if flagged.
+constexpr std::size_t kInputHeaderBytes = 1 + 4 + 2 + 2 + 1 + 1;
+constexpr std::size_t kMinRunBytes = 2;
+constexpr std::size_t kMaxRunBytes = 4;
+constexpr std::size_t kCheckBytes = 4 + 4;
+constexpr std::size_t kMaxInputPacket = kInputHeaderBytes + online::kMaxMessageInputs * kMaxRunBytes + kCheckBytes;
 constexpr std::size_t kDesyncBytes = 1 + 4 + 8 + 8;
 // The largest packet either side ever sends.
 constexpr std::size_t kMaxPacket = kMaxInputPacket;

@@ -57,10 +57,13 @@ struct InputMessage {
     std::uint32_t first = 0;
     std::uint8_t count = 0;
     std::array<SideInput, kMaxMessageInputs> inputs{};
-    // A checksum of the state after a frame both sides hold all inputs for.
+    // A checksum of the state after a frame both sides hold all inputs for
+    // (the 64-bit checksum folded to 32 bits: one wrong state in four
+    // billion would pass a check unseen, and the next check follows a third
+    // of a second later).
     bool has_check = false;
     std::uint32_t check_frame = 0;
-    std::uint64_t check_sum = 0;
+    std::uint32_t check_sum = 0;
 };
 
 // Sent reliably by the side that found the two states apart.

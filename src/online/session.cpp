@@ -11,8 +11,9 @@ namespace {
 constexpr int kSyncSpacing = 10;
 // Out of prediction for this many frames running: "waiting" is shown.
 constexpr int kWaitingAfterStalls = 3;
-// A checksum report goes out in this many messages in a row.
-constexpr int kCheckRepeats = 12;
+// A checksum report goes out in this many messages in a row: at 10% loss
+// all of them are lost about once in a million checks.
+constexpr int kCheckRepeats = 6;
 // The checks kept unanswered, on either side.
 constexpr std::size_t kMaxOpenChecks = 16;
 
@@ -167,7 +168,8 @@ void Session::confirm_frames() {
         confirmed_ = f + 1;
         if (f % kCheckInterval == 0) {
             const std::size_t slot = slot_before(f + 1);
-            ours_[f] = {game_.checksum(slot), game_.bytes(slot)};
+            const std::uint64_t full = game_.checksum(slot);
+            ours_[f] = {static_cast<std::uint32_t>(full ^ (full >> 32)), game_.bytes(slot)};
             keep_newest(ours_, kMaxOpenChecks);
             last_check_sent_ = f;
             last_check_sum_ = ours_[f].sum;

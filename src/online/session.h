@@ -215,15 +215,15 @@ private:
     // Checksums of this side not yet compared, with the state's bytes;
     // the other side's not yet compared.
     struct Check {
-        std::uint64_t sum = 0;
+        std::uint32_t sum = 0;
         std::vector<std::uint8_t> state;
     };
     std::map<std::uint32_t, Check> ours_;
-    std::map<std::uint32_t, std::uint64_t> theirs_;
+    std::map<std::uint32_t, std::uint32_t> theirs_;
     // The latest checksum of this side goes out in a few messages in a row,
     // compared or not: the other side may still be waiting for it.
     std::uint32_t last_check_sent_ = 0;
-    std::uint64_t last_check_sum_ = 0;
+    std::uint32_t last_check_sum_ = 0;
     bool has_check_to_send_ = false;
     int check_repeats_ = 0;
 
