@@ -43,7 +43,10 @@ class In {
 public:
     In(const std::uint8_t* p, std::size_t n) : p_(p), n_(n) {}
     unsigned u8() { return at_ < n_ ? p_[at_++] : (at_++, 0u); }
-    std::uint16_t u16() { return static_cast<std::uint16_t>(u8() | u8() << 8); }
+    std::uint16_t u16() {
+        const unsigned low = u8();
+        return static_cast<std::uint16_t>(low | u8() << 8);
+    }
     std::uint32_t u32() {
         std::uint32_t v = 0;
         for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(u8()) << (8 * i);
