@@ -80,7 +80,6 @@ struct Side {
 };
 
 struct Link {
-    const char* test_name;
     const char* name;
     LinkProfile profile;
     int delay;
@@ -88,12 +87,9 @@ struct Link {
     unsigned seed;
 };
 
-class WholeMatch : public ::testing::TestWithParam<Link> {};
-
-}  // namespace
-
-TEST_P(WholeMatch, BothSidesPlayTheSameMatchToTheEnd) {
-    const Link& link = GetParam();
+// Both sides play the planned match to its end through the relay: the same
+// replay on both sides, the one planned, with rollbacks and no desync.
+void play_whole_match(const Link& link) {
     const PlannedMatch plan = plan_match({link.matches, true, link.seed});
     TempDir dir;
     const std::uint16_t port = free_udp_port();
@@ -126,10 +122,6 @@ TEST_P(WholeMatch, BothSidesPlayTheSameMatchToTheEnd) {
         EXPECT_GE(std::stoull(s->at("checks_matched")), plan.frames / online::kCheckInterval - 4);
         EXPECT_EQ(s->at("drops"), "0");
     }
-    RecordProperty("rollbacks_host", hs.at("rollbacks"));
-    RecordProperty("rollbacks_joiner", js.at("rollbacks"));
-    RecordProperty("rollback_lengths_host", hs.at("rollback_lengths"));
-    RecordProperty("sent_bytes_per_second_host", hs.at("sent_bytes_per_second"));
     std::printf("%s: %zu frames; rollbacks %s and %s (lengths 1-9: %s / %s); checks %s; bytes/s %s and %s; relay dropped %llu and %llu\n",
                 link.name, plan.frames, hs.at("rollbacks").c_str(), js.at("rollbacks").c_str(),
                 hs.at("rollback_lengths").c_str(), js.at("rollback_lengths").c_str(), hs.at("checks_matched").c_str(),
@@ -137,15 +129,17 @@ TEST_P(WholeMatch, BothSidesPlayTheSameMatchToTheEnd) {
                 static_cast<unsigned long long>(relay.dropped(0)), static_cast<unsigned long long>(relay.dropped(1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Links, WholeMatch,
-    ::testing::Values(
-        // No delay on either side, so each side's input comes a frame late:
-        // rollbacks even at 0 ms. This one plays a rematch too.
-        Link{"ZeroMs", "0 ms", {0, 0, 0, 0, 0}, 0, 2, 1},
-        Link{"ThirtyMsFivePercentLoss", "30+-10 ms, 5% loss", {30, 10, 0.05, 0.01, 0}, 2, 1, 2},
-        Link{"EightyMsTenPercentLossReordered", "80+-20 ms, 10% loss, reordering", {80, 20, 0.10, 0.02, 0.05}, 2, 1, 3}),
-    [](const ::testing::TestParamInfo<Link>& info) { return std::string(info.param.test_name); });
+}  // namespace
+
+// No delay on either side, so each side's input comes a frame late:
+// rollbacks even at 0 ms. This one plays a rematch too, then leaves.
+TEST(WholeMatch, ZeroMs) { play_whole_match({"0 ms", {0, 0, 0, 0, 0}, 0, 2, 1}); }
+TEST(WholeMatch, ThirtyMsEachWayFivePercentLoss) {
+    play_whole_match({"30+-10 ms, 5% loss", {30, 10, 0.05, 0.01, 0}, 2, 1, 2});
+}
+TEST(WholeMatch, EightyMsEachWayTenPercentLossReordered) {
+    play_whole_match({"80+-20 ms, 10% loss, reordering", {80, 20, 0.10, 0.02, 0.05}, 2, 1, 3});
+}
 
 TEST(OnlinePlay, OneSideGoneMidMatchSendsTheOtherBackToTheTitle) {
     struct Case {

@@ -278,6 +278,8 @@ void Connection::on_loose(const std::uint8_t* data, std::size_t size) {
         }
         case Kind::Hello: {
             if (!is_host_) return void(++drops_.stray);
+            // The joiner's greeting again, late on the way: it is in already.
+            if (peer_ && peer_->address.host == from.host && peer_->address.port == from.port) return;
             Loose reply;
             reply.nonce = q.nonce;
             reply.who = me_;
@@ -301,9 +303,11 @@ void Connection::on_loose(const std::uint8_t* data, std::size_t size) {
         }
         case Kind::Welcome:
         case Kind::Refuse: {
-            if (is_host_ || state_ != State::Greeting || from.host != target_host_ || from.port != port_ ||
-                q.nonce != nonce_)
-                return void(++drops_.stray);
+            const bool ours = !is_host_ && from.host == target_host_ && from.port == port_ && q.nonce == nonce_;
+            if (!ours) return void(++drops_.stray);
+            // A second answer to a greeting sent twice (the first answer was
+            // late): the greeting is over.
+            if (state_ != State::Greeting) return;
             if (q.kind == Kind::Refuse && q.reason == RefuseReason::Busy)
                 return fail("cannot join " + target_text_ + ": a match is already running there");
             if (q.kind == Kind::Refuse || !(q.who == me_)) {
