@@ -22,6 +22,9 @@ echo "== The computer's levels, 50 matches each way, sides swapped (water guns, 
 SDL_VIDEODRIVER=dummy "$bin/fizzmoor_ladder" 50
 SDL_VIDEODRIVER=dummy "$bin/fizzmoor_ladder" 50 1 1 1
 
+echo "== Online: a whole match between two processes through a relay at 80+-20 ms, 10% loss"
+SDL_VIDEODRIVER=dummy "$bin/fizzmoor_online_match" build-bench/fizzmoor
+
 echo "== Start-up to the first presented frame, whole process, 11 runs"
 times=()
 for _ in $(seq 11); do

@@ -20,6 +20,7 @@
 #include "platform/system.h"
 #include "platform/virtual_pad.h"
 #include "screens/game_screen.h"
+#include "online/fizzmoor_game.h"
 #include "snapshot.h"
 
 namespace {
@@ -259,6 +260,37 @@ void BM_RerunEightFrames(benchmark::State& state) {
     w.game.bubbles.clear();
 }
 BENCHMARK(BM_RerunEightFrames)->Arg(20)->Arg(200)->UseRealTime();
+
+// Online play's rollback as the session does it: the state before the first
+// wrong frame restored from the ring, then eight frames played again, each
+// saved back into the ring.
+void BM_RollbackEightFrames(benchmark::State& state) {
+    World& w = world();
+    w.game.restore(Snapshot{});
+    fill_bubbles(w.game.bubbles, static_cast<int>(state.range(0)), 9, 4, 12);
+    Snapshot back;
+    w.game.save(back);
+    back.screen = GAME_SCREEN;
+    w.game.restore(back);
+    online::FizzmoorGame ring(w.game);
+    ring.save(0);
+    input::FrameInput in;
+    in.set(0, input::Action::Up, true);
+    in.set(1, input::Action::TiltDown, true);
+    Events events;
+    for (auto _ : state) {
+        ring.load(0);
+        for (std::size_t f = 1; f <= 8; ++f) {
+            events.clear();
+            ring.advance(in, events);
+            ring.save(f);
+        }
+        benchmark::DoNotOptimize(w.game.bubbles.size());
+    }
+    w.game.restore(Snapshot{});
+    w.game.bubbles.clear();
+}
+BENCHMARK(BM_RollbackEightFrames)->Arg(20)->Arg(200)->UseRealTime();
 
 // The collision pass with every pair tried, as before the grid, for comparison.
 void BM_RenderCollisionsSpreadAllPairs(benchmark::State& state) {

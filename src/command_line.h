@@ -17,6 +17,8 @@ struct Options {
         Duel,         // computer against computer, headless, with one line of results
         Help,
         Version,
+        Host,         // online: wait for the other player on `port`
+        Join,         // online: join the game at `join_address`
     };
     Mode mode = Mode::Play;
     // --record FILE: the whole session is written here at the end.
@@ -33,6 +35,19 @@ struct Options {
     std::array<int, 2> duel_levels{0, 0};
     int duel_matches = 0;
     std::uint64_t duel_seed = 1;
+
+    // --host [PORT]: the UDP port to wait on.
+    std::uint16_t port = 24880;
+    // --join HOST[:PORT]
+    std::string join_address;
+    // --delay N: the input delay of online play, 0 to 4 frames.
+    int delay = 2;
+    // For testing online play: --inputs FILE takes this side's input from a
+    // script (online/input_script.h) instead of the devices, and the game
+    // ends once the online match is over; --net-stats FILE writes the
+    // session's figures there at the end.
+    std::string inputs_path;
+    std::string net_stats_path;
 };
 
 // The most matches one --duel plays.

@@ -16,6 +16,7 @@
 #include "input/devices.h"
 #include "input/replay.h"
 #include "input/replay_store.h"
+#include "online_play.h"
 #include "platform/input.h"
 #include "platform/pads.h"
 #include "recording.h"
@@ -94,6 +95,7 @@ void check_recordable(const std::string& path) {
 }
 
 int play(const Options& options, long frame_limit) {
+    const bool online = options.mode == Options::Mode::Host || options.mode == Options::Mode::Join;
     if (!options.record_path.empty()) check_recordable(options.record_path);
     std::string why_not;
     const std::string folder = input::replay_folder(why_not);
@@ -105,9 +107,16 @@ int play(const Options& options, long frame_limit) {
         platform::FrameClock clock;
         Fizzmoor game(stage.window.surface(), HOME_SCREEN, SCREEN_WIDTH, SCREEN_HEIGHT);
         std::optional<SessionRecorder> session;
-        if (!options.record_path.empty()) session.emplace(game);
+        if (!options.record_path.empty() && !online) session.emplace(game);
         MatchKeeper matches(folder, why_not);
         bool running = true;
+        // Online play (--host, --join) first: it keeps its own replays, and
+        // the game then goes on at the title.
+        if (online) {
+            const OnlineRun run = run_online(stage.window, game, options);
+            status = run.status;
+            running = !run.close;
+        }
         double dt = 0;
         for (long frame = 1; running; ++frame) {
             bool close_requested = false;
@@ -221,7 +230,9 @@ int run_game(const Options& options) {
         case Options::Mode::ReplayCheck: return check_replay(options.replay_path);
         case Options::Mode::Replay: return watch_replay(options.replay_path);
         case Options::Mode::Duel: return duel_command(options);
-        case Options::Mode::Play: break;
+        case Options::Mode::Play:
+        case Options::Mode::Host:
+        case Options::Mode::Join: break;
     }
     return play(options, -1);
 }

@@ -194,3 +194,74 @@ TEST(CommandLine, TheGameRunsADuelAndRefusesABadOneInOneLine) {
         EXPECT_NE(err[0].find(kUsage), std::string::npos);
     }
 }
+
+TEST(CommandLine, OnlinePlayIsHostingOrJoiningWithItsOptions) {
+    using M = Options::Mode;
+    struct Online {
+        std::vector<std::string> args;
+        M mode;
+        std::uint16_t port;
+        std::string join;
+        int delay;
+    } good[] = {
+        {{"--host"}, M::Host, 24880, "", 2},
+        {{"--host", "5000"}, M::Host, 5000, "", 2},
+        {{"--host", "--delay", "0"}, M::Host, 24880, "", 0},
+        {{"--delay", "4", "--host", "65535"}, M::Host, 65535, "", 4},
+        {{"--join", "10.0.0.2"}, M::Join, 24880, "10.0.0.2", 2},
+        {{"--join", "duel.example.org:7000", "--delay", "1"}, M::Join, 7000, "duel.example.org:7000", 1},
+        {{"--join", "127.0.0.1:24881", "--record", "m.replay"}, M::Join, 24881, "127.0.0.1:24881", 2},
+    };
+    for (const Online& c : good) {
+        const Options o = parse_command_line(c.args, "/home/p");
+        EXPECT_EQ(o.mode, c.mode) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.port, c.port) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.join_address, c.join) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.delay, c.delay) << testing::PrintToString(c.args);
+    }
+    const Options scripted = parse_command_line({"--host", "--inputs", "a.inputs", "--net-stats", "s"}, "/home/p");
+    EXPECT_EQ(scripted.inputs_path, "/home/p/a.inputs");
+    EXPECT_EQ(scripted.net_stats_path, "/home/p/s");
+    const Bad bad[] = {
+        {{"--host", "0"}, "--host: the port must be a number from 1 to 65535"},
+        {{"--host", "65536"}, "--host: the port must be a number from 1 to 65535"},
+        {{"--host", "24880x"}, "--host: the port must be a number from 1 to 65535"},
+        {{"--host", "--host"}, "--host is given twice"},
+        {{"--join"}, "--join needs an address, HOST[:PORT]"},
+        {{"--join", "a:b"}, "--join: the port must be a number from 1 to 65535"},
+        {{"--join", "::1"}, "--join: only names and IPv4 addresses can be joined"},
+        {{"--join", "bad_name"}, "is neither a name nor an IPv4 address"},
+        {{"--host", "--join", "a"}, "--host and --join do not go together"},
+        {{"--host", "--delay", "5"}, "--delay: the delay is 0 to 4 frames"},
+        {{"--host", "--delay", "-1"}, "--delay: the delay is 0 to 4 frames"},
+        {{"--host", "--delay"}, "--delay needs a number of frames, 0 to 4"},
+        {{"--delay", "2"}, "--delay goes with --host or --join"},
+        {{"--inputs", "a"}, "--inputs goes with --host or --join"},
+        {{"--net-stats", "a"}, "--net-stats goes with --host or --join"},
+        {{"--host", "--replay", "a"}, "--replay does not go with --host or --join"},
+        {{"--join", std::string(400, 'a')}, "the address is too long"},
+    };
+    for (const Bad& c : bad) {
+        try {
+            parse_command_line(c.args, "/home/p");
+            ADD_FAILURE() << "accepted " << testing::PrintToString(c.args);
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 200u);
+        }
+    }
+}
+
+TEST(CommandLine, AnOnlineGameThatCannotStartSaysWhyInOneLine) {
+    const BinaryRun bad = run_binary(FIZZMOOR_BINARY, {"--join", "a b"}, {{"SDL_VIDEODRIVER", "dummy"}});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(text_lines(bad.err).size(), 1u) << bad.err;
+    // A script that cannot be read is refused before any play.
+    TempDir dir;
+    write_file(dir.path() / "bad.inputs", "fizzmoor-inputs 1\n1 99 0 0\n");
+    const BinaryRun script = run_binary(FIZZMOOR_BINARY, {"--host", "--inputs", (dir.path() / "bad.inputs").string()},
+                                        {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(script.status, 1);
+    EXPECT_EQ(script.err, "fizzmoor: cannot read inputs " + (dir.path() / "bad.inputs").string() +
+                              ": line 2: a value holds bits the game never sets\n");
+}

@@ -10,7 +10,7 @@
 set -euo pipefail
 
 profile=${1:-play}
-packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev libjpeg62-turbo-dev)
+packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev libjpeg62-turbo-dev libenet-dev)
 case "$profile" in
   play) ;;
   test) packages+=(googletest libgtest-dev xvfb xauth x11-utils libxtst-dev weston xwayland libegl-mesa0 libgl1-mesa-dri netpbm python3-pil openbox desktop-file-utils libglib2.0-bin time
