@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "assets.h"
+#include "front/app.h"
 #include "duel.h"
 #include "input/devices.h"
 #include "input/replay.h"
@@ -81,7 +82,6 @@ struct Stage {
     platform::Window window;
 };
 
-void note(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 // A file that --record can write at the end: refused now, before any play,
 // when it could not be.
@@ -97,47 +97,34 @@ void check_recordable(const std::string& path) {
 int play(const Options& options, long frame_limit) {
     const bool online = options.mode == Options::Mode::Host || options.mode == Options::Mode::Join;
     if (!options.record_path.empty()) check_recordable(options.record_path);
-    std::string why_not;
-    const std::string folder = input::replay_folder(why_not);
     int status = 0;
     {
         Stage stage;
         // The player's settings: volumes, keys, display.
         settings::start(stage.window);
-        platform::FrameClock clock;
-        Fizzmoor game(stage.window.surface(), HOME_SCREEN, SCREEN_WIDTH, SCREEN_HEIGHT);
-        std::optional<SessionRecorder> session;
-        if (!options.record_path.empty() && !online) session.emplace(game);
-        MatchKeeper matches(folder, why_not);
+        // Every word of the screens around play, proven in the game's font
+        // now: a damaged font fails the start, never a menu.
+        front::App::prove_words();
+        Options local = options;
+        // Online play from the command line keeps its own replays.
+        if (online) local.record_path.clear();
+        front::App app(stage.window, local);
         bool running = true;
-        // Online play (--host, --join) first: it keeps its own replays, and
-        // the game then goes on at the title.
+        // Online play (--host, --join) first; the game then goes on at the
+        // title.
         if (online) {
-            const OnlineRun run = run_online(stage.window, game, options);
+            const OnlineRun run = run_online(stage.window, app.game(), options);
             status = run.status;
             running = !run.close;
         }
+        platform::FrameClock clock;
         double dt = 0;
         for (long frame = 1; running; ++frame) {
-            bool close_requested = false;
-            const input::FrameInput in = read_devices(close_requested);
-            running = !close_requested;
-            if (session) session->frame(in, dt);
-            matches.before_frame(game, in, dt);
-            const Events& events = play_frame(game, stage.window, in, dt);
-            if (const auto failed = matches.after_frame(game, events)) note(*failed);
-            settings::follow(stage.window);
+            running = app.frame(dt);
             if (frame == frame_limit) break;
             dt = clock.tick(FRAME_RATE_LIMIT) / 1000.0;
         }
-        if (session) {
-            try {
-                input::write_replay(options.record_path, session->finish(game));
-            } catch (const std::exception& e) {
-                note("fizzmoor: cannot write replay " + options.record_path + ": " + e.what());
-                status = 1;
-            }
-        }
+        if (app.finish() != 0) status = 1;
     }
     platform::shutdown_multimedia();
     return status;

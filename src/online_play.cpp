@@ -24,7 +24,7 @@ void stop_every_sound() {
     for (int s = 0; s <= static_cast<int>(SoundId::Player2Wins); ++s) sounds.of(static_cast<SoundId>(s)).stop();
 }
 
-net::Identity identity(Fizzmoor& game) { return {kGameVersion, net::kProtocol, online::rules_hash(game)}; }
+net::Identity identity(Fizzmoor& game) { return online_identity(game); }
 
 std::string stamp() {
     const std::time_t now = std::time(nullptr);
@@ -227,7 +227,9 @@ std::vector<std::string> OnlinePlay::written() const {
     return all;
 }
 
-online::SideInput LocalPart::read(const input::FrameInput& devices, const Fizzmoor& game) {
+net::Identity online_identity(Fizzmoor& game) { return {kGameVersion, net::kProtocol, online::rules_hash(game)}; }
+
+online::SideInput LocalPart::read(const input::FrameInput& devices, const Fizzmoor& game, int side) {
     using input::Nav;
     using input::PadAction;
     online::SideInput s;
@@ -250,6 +252,13 @@ online::SideInput LocalPart::read(const input::FrameInput& devices, const Fizzmo
         if (screen == GAME_SELECTION_SCREEN) {
             const auto& selection = static_cast<const GameSelectionScreen&>(game.screen(GAME_SELECTION_SCREEN));
             if (selection.text_surface_rect.contains(devices.x, devices.y)) set(PadAction::Go);
+            // This player's own gun boxes, and the arena's arrows.
+            const platform::Rectangle own[2][2] = {{{136, 144, 62, 62}, {375, 144, 62, 62}},
+                                                   {{738, 144, 62, 62}, {976, 144, 62, 62}}};
+            if (own[side == 0 ? 0 : 1][0].contains(devices.x, devices.y)) set(PadAction::PreviousGun);
+            if (own[side == 0 ? 0 : 1][1].contains(devices.x, devices.y)) set(PadAction::NextGun);
+            if (platform::Rectangle{426, 348, 88, 88}.contains(devices.x, devices.y)) set(PadAction::PreviousArena);
+            if (platform::Rectangle{690, 348, 88, 88}.contains(devices.x, devices.y)) set(PadAction::NextArena);
         } else if (screen == GAME_OVER_SCREEN) {
             const auto& over = static_cast<const GameOverScreen&>(game.screen(GAME_OVER_SCREEN));
             if (over.text_surface_rect.contains(devices.x, devices.y)) set(PadAction::Home);
@@ -369,7 +378,7 @@ OnlineRun run_online(platform::Window& window, Fizzmoor& game, const Options& op
         }
         const auto t0 = std::chrono::steady_clock::now();
         const double cpu0 = thread_cpu_ms();
-        const online::SideInput mine = part.read(devices, game);
+        const online::SideInput mine = part.read(devices, game, play->view().side);
         play->frame(steady_ms(), [&](std::uint32_t f) { return script ? script->at(f) : mine; });
         while (auto note = play->take_note()) std::fprintf(stderr, "fizzmoor: %s\n", note->c_str());
         const OnlinePlay::View v = play->view();

@@ -128,15 +128,20 @@ private:
     bool recorded_ = false;
 };
 
+// Who this game is, as the other computer and the LAN finder see it: its
+// version, the protocol, and a hash of its rules.
+net::Identity online_identity(Fizzmoor& game);
+
 // This computer's player's part of a frame's input from the devices: either
 // key cluster and any pad for its player, the screens' keys, and the
-// selection and game-over screens' buttons (Start Game, Restart and Home
-// clicked; Enter and a pad's Start go on, Escape and a pad's B go home;
-// left and right step the gun, up and down the arena). A stand-in until the
-// lobby's own front end does this.
+// selection and game-over screens' buttons (this player's own gun boxes,
+// the arena's arrows, Start Game, Restart and Home clicked; Enter and a
+// pad's Start go on, Escape and a pad's B go home; left and right step the
+// gun, up and down the arena).
 class LocalPart {
 public:
-    online::SideInput read(const input::FrameInput& devices, const Fizzmoor& game);
+    // `side`: 0 when this computer plays player one, 1 for player two.
+    online::SideInput read(const input::FrameInput& devices, const Fizzmoor& game, int side = 0);
 
 private:
     bool button_was_held_ = false;

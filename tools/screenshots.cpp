@@ -10,6 +10,7 @@
 
 #include "assets.h"
 #include "frame_loop.h"
+#include "front/app.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "screens/game_screen.h"
@@ -106,6 +107,63 @@ int main(int argc, char** argv) {
         finish_round();
         frames(2);
         shot("game_over.png");
+
+        // The screens around play, through the game as a player meets it.
+        in.release_all();
+        auto app_frames = [&](front::App& app, int n, double dt = 1.0 / 60) {
+            for (int i = 0; i < n; ++i) app.frame(dt);
+        };
+        auto tap = [&](front::App& app, Key k) {
+            in.hold(k);
+            app_frames(app, 1);
+            in.release(k);
+            app_frames(app, 1);
+        };
+        {
+            // Against the computer: the title menu's second entry.
+            front::App app(window, Options{});
+            app_frames(app, 3);
+            tap(app, Key::Right);
+            tap(app, Key::Enter);
+            tap(app, Key::Down);
+            in.move_mouse(0, 0);
+            app_frames(app, 2);
+            shot("versus.png");
+            tap(app, Key::Enter);
+            for (int shot_no = 0; shot_no < 6; ++shot_no) {
+                in.hold(Key::W);
+                app_frames(app, 10 + shot_no * 6);
+                in.release(Key::W);
+                app_frames(app, 30);
+            }
+            shot("versus_match.png");
+        }
+        {
+            front::App app(window, Options{});
+            app_frames(app, 3);
+            for (int i = 0; i < 3; ++i) tap(app, Key::Right);
+            tap(app, Key::Enter);
+            for (int i = 0; i < 10; ++i) tap(app, Key::Down);
+            tap(app, Key::Right);
+            shot("options.png");
+        }
+        {
+            front::App app(window, Options{});
+            app.set_lobby(24880, "127.255.255.255");
+            app_frames(app, 3);
+            for (int i = 0; i < 2; ++i) tap(app, Key::Right);
+            tap(app, Key::Enter);
+            tap(app, Key::Enter);
+            app_frames(app, 3);
+            shot("online.png");
+        }
+        {
+            // Left alone, the title plays its demo.
+            front::App app(window, Options{});
+            app_frames(app, 31, 1.0);
+            app_frames(app, 400);
+            shot("demo.png");
+        }
         platform::set_input(nullptr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fizzmoor_screenshots: %s\n", e.what());

@@ -186,8 +186,13 @@ const FrameSignals& frame_signals() { return g_signals; }
 
 void begin_frame_signals() { g_signals = {}; }
 
+void note_text(const char* utf8) {
+    for (const char* c = utf8; *c && g_signals.typed.size() < kMaxTypedBytes; ++c) g_signals.typed.push_back(*c);
+}
+
 bool note_key_down(int scancode, bool repeat, bool alt_held) {
     if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return false;
+    if (scancode == SDL_SCANCODE_BACKSPACE) ++g_signals.erased;
     const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
     if (scancode == SDL_SCANCODE_F11 || (enter && alt_held)) {
         // The window's key, not the game's: held back until let go, and

@@ -182,7 +182,13 @@ struct FrameSignals {
     int key_pressed = 0;
     // F11 or Alt+Enter switched the window to or from fullscreen.
     bool fullscreen_toggled = false;
+    // The text typed since the last frame, as the player's layout makes it
+    // (UTF-8, at most kMaxTypedBytes of it), and the presses of Backspace
+    // (repeats counted: a held Backspace goes on erasing).
+    std::string typed;
+    int erased = 0;
 };
+inline constexpr std::size_t kMaxTypedBytes = 64;
 const FrameSignals& frame_signals();
 
 // For the event drain: a new frame's signals begin; a key went down or up
@@ -192,6 +198,7 @@ void begin_frame_signals();
 bool note_key_down(int scancode, bool repeat, bool alt_held);
 void note_key_up(int scancode);
 void note_window_left();
+void note_text(const char* utf8);
 
 // The source the game reads; SDL's unless another is installed.
 const Input& input();

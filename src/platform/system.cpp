@@ -278,6 +278,9 @@ bool drain_events() {
             case SDL_KEYUP:
                 note_key_up(e.key.keysym.scancode);
                 break;
+            case SDL_TEXTINPUT:
+                note_text(e.text.text);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                     note_window_left();
