@@ -17,6 +17,8 @@ bool run_frame(Fizzmoor& game, platform::Window& window, double dt) {
     return !close_requested;
 }
 
+// In a web page the browser runs the frames: frame_loop_browser.cpp.
+#ifndef __EMSCRIPTEN__
 int run_game(long frame_limit) {
     // Every picture and sound is read before the window opens.
     assets();
@@ -40,3 +42,4 @@ int run_game(long frame_limit) {
     platform::shutdown_multimedia();
     return 0;
 }
+#endif
