@@ -85,6 +85,7 @@ if [[ "$command" == test ]]; then
 fi
 
 if [[ "$command" == bench ]]; then
+  # The same benchmark built for the desktop and for the page.
   tools/setup.sh bench
   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFIZZMOOR_BENCH=ON -DFIZZMOOR_TESTS=OFF >/dev/null
   cmake --build build-bench -j"$jobs" --target fizzmoor_match_frame
@@ -92,14 +93,21 @@ if [[ "$command" == bench ]]; then
   bench_page=$objects/bench-page
   mkdir -p "$bench_page"
   cp "$objects"/fizzmoor_match_frame.{js,wasm,data} tests/web/bench.html "$bench_page/"
-  trap '[[ -z "${server:-}" ]] || kill "$server" 2>/dev/null' EXIT
+  servers=()
+  trap 'for s in "${servers[@]}"; do kill "$s" 2>/dev/null; done' EXIT
+  (serve 8000) >/dev/null 2>&1 &
+  servers+=($!)
   python3 -m http.server 8001 --bind 127.0.0.1 --directory "$bench_page" >/dev/null 2>&1 &
-  server=$!
-  for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/8001) 2>/dev/null && break; sleep 0.1; done
+  servers+=($!)
+  for port in 8000 8001; do
+    for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.1; done
+  done
   native=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build-bench/bench/fizzmoor_match_frame)
-  page=$(node tests/web/bench.mjs http://localhost:8001/bench.html)
+  # The title screen as the native game draws it (docs/title.png is that picture).
+  page=$(node tests/web/bench.mjs http://localhost:8000/ http://localhost:8001/bench.html docs/title.png)
   echo "desktop: $native"
   echo "page:    $page"
-  median() { sed -n 's/.*median \([0-9.]*\) ms.*/\1/p' <<<"$1"; }
-  echo "page / desktop: $(awk -v w="$(median "$page")" -v n="$(median "$native")" 'BEGIN { printf "%.2f", w / n }')"
+  median() { sed -n 's/.*match frame.*median \([0-9.]*\) ms.*/\1/p' <<<"$1"; }
+  echo "match frame, page over desktop: $(awk -v w="$(median "$page")" -v n="$(median "$native")" \
+    'BEGIN { printf "%.2f", w / n }')"
 fi

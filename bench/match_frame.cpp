@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <random>
@@ -23,8 +22,8 @@
 namespace {
 
 constexpr int kBubbles = 20;
-constexpr int kRounds = 21;
-constexpr int kFramesPerRound = 100;
+constexpr int kRounds = 61;
+constexpr int kFramesPerRound = 50;
 
 // A number from lo to hi, made from the generator's raw output alone: the
 // standard libraries' distributions differ, and both builds must place the
@@ -53,9 +52,9 @@ void fill_bubbles(BubbleList& list, int n, std::mt19937& rng) {
 
 }  // namespace
 
+// On the desktop, run it with SDL_VIDEODRIVER=dummy and SDL_AUDIODRIVER=dummy
+// (./web.sh bench does); in the page SDL has the page's canvas and sound.
 int main() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     try {
         assets();
         platform::Window window("Fizzmoor", SCREEN_WIDTH, SCREEN_HEIGHT);
