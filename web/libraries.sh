@@ -48,7 +48,11 @@ source_versions() {
 }
 
 echo "web libraries: reading Debian's source package lists"
-apt-get "${apt_options[@]}" -qq update
+if ! apt-get "${apt_options[@]}" -qq update && [[ -f "$prefix/stamp" ]]; then
+  # Offline: what was built before stays, whatever Debian has now.
+  echo "web libraries: cannot read the lists; keeping the libraries in $prefix"
+  exit 0
+fi
 want=$(for p in "${packages[@]}"; do echo "$p $(source_versions "$p")"; done
        echo "script $(sha256sum "$0" | cut -c1-16)"
        echo "emscripten $(cat /usr/share/emscripten/emscripten-version.txt 2>/dev/null || echo unknown)")
