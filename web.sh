@@ -107,7 +107,11 @@ if [[ "$command" == bench ]]; then
   page=$(node tests/web/bench.mjs http://localhost:8000/ http://localhost:8001/bench.html docs/title.png)
   echo "desktop: $native"
   echo "page:    $page"
-  median() { sed -n 's/.*match frame.*median \([0-9.]*\) ms.*/\1/p' <<<"$1"; }
-  echo "match frame, page over desktop: $(awk -v w="$(median "$page")" -v n="$(median "$native")" \
-    'BEGIN { printf "%.2f", w / n }')"
+  # Page over desktop, by the median round and by the quickest (on a busy
+  # machine the quickest rounds are the ones least disturbed).
+  figure() { sed -n "s/.*match frame.* $1 \([0-9.]*\) ms.*/\1/p" <<<"$2"; }
+  for which in median quickest; do
+    echo "match frame, page over desktop, $which round: $(awk -v w="$(figure $which "$page")" \
+      -v n="$(figure $which "$native")" 'BEGIN { printf "%.2f", w / n }')"
+  done
 fi
