@@ -69,6 +69,8 @@ bool run_frame(Fizzmoor& game, platform::Window& window, double dt) {
     return !close_requested;
 }
 
+// In a web page the browser runs the frames: frame_loop_browser.cpp.
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // The window, once every asset is in, with its icon and the start-up note.
@@ -225,3 +227,4 @@ int run_game(const Options& options) {
 }
 
 int run_game(long frame_limit) { return play(Options{}, frame_limit); }
+#endif

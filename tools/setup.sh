@@ -5,6 +5,9 @@
 #   tools/setup.sh test    that, plus what the tests need
 #   tools/setup.sh bench     that, plus the benchmark library
 #   tools/setup.sh valgrind  that, plus valgrind
+#   tools/setup.sh web       what ./web.sh needs to build the game for the browser
+#                            (Emscripten, the source packages' tools, zip) and
+#                            to play it in a real browser (Chromium, npm)
 #   tools/setup.sh assets    what tools/make_assets.sh needs to redraw the pictures,
 #                            sounds and fonts (a maintainer's tool, not the tests')
 set -euo pipefail
@@ -17,10 +20,12 @@ case "$profile" in
                   appstream dpkg-dev file lintian man-db reuse) ;;
   bench) packages+=(googletest libgtest-dev xvfb xauth weston xwayland openbox libbenchmark-dev time) ;;
   valgrind) packages+=(googletest libgtest-dev xvfb xauth valgrind) ;;
+  web) packages=(cmake make python3 emscripten dpkg-dev zip chromium)
+       command -v npm >/dev/null || packages+=(npm) ;;
   assets) packages=(python3 librsvg2-bin imagemagick sox espeak-ng python3-fonttools)
           # npm may come with a Node.js from elsewhere; Debian's only when there is none
           command -v npm >/dev/null || packages+=(npm) ;;
-  *) echo "usage: $0 play|test|bench|valgrind|assets" >&2; exit 2 ;;
+  *) echo "usage: $0 play|test|bench|valgrind|web|assets" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -10,6 +10,7 @@
 #include "front/options_screen.h"
 #include "input/replay_store.h"
 #include "platform/input.h"
+#include "platform/system.h"
 #include "settings/settings.h"
 
 namespace front {
@@ -177,7 +178,12 @@ void App::handle(const Events& events) {
     for (const Event& e : events) {
         if (e.type != Event::Type::Request) continue;
         if (e.request == Event::Request::Options) overlay_ = std::make_unique<OptionsScreen>(window_);
-        if (e.request == Event::Request::Online) overlay_ = std::make_unique<LobbyScreen>(game_, online_config_, lobby_port_, lan_broadcast_);
+        if (e.request == Event::Request::Online) {
+            if (platform::online_play_possible())
+                overlay_ = std::make_unique<LobbyScreen>(game_, online_config_, lobby_port_, lan_broadcast_);
+            else
+                show_notice("Online play needs the game on a computer: a web page cannot reach the other player");
+        }
         swallow_ = true;
     }
 }

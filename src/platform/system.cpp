@@ -99,12 +99,23 @@ void start_video() {
     const char* named = SDL_getenv("SDL_VIDEODRIVER");
     const bool chosen_by_user = named && *named;
     if (!chosen_by_user) SDL_SetHint(SDL_HINT_VIDEODRIVER, real_displays().c_str());
+#ifdef __EMSCRIPTEN__
+    // In a web page the game takes the keys only while its canvas has the
+    // focus, so the rest of the page keeps its keyboard.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::string reason = SDL_GetError();
         if (!chosen_by_user)
             reason = "no display found (DISPLAY or WAYLAND_DISPLAY must name a running one): " + reason;
         throw SystemError("cannot open the window: " + reason);
     }
+#ifdef __EMSCRIPTEN__
+    // The game types no text. Without text input every key the canvas takes
+    // is kept from the browser: Space does not scroll the page, and no
+    // letter starts a browser shortcut.
+    SDL_StopTextInput();
+#endif
     // On X the window's own surface goes straight to the display: left to
     // itself SDL hands every frame to a (software) 3D renderer, which costs
     // far more processor time than the whole frame took to draw. Only an X
@@ -259,6 +270,14 @@ void shutdown_multimedia() {
     g_up = false;
 }
 
+bool online_play_possible() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 bool drain_events() {
     begin_frame_signals();
     bool close = false;
@@ -339,6 +358,17 @@ int FrameClock::tick(int fps_limit) {
             deadline_ = now;
         }
     }
+    return take_elapsed_ms();
+}
+
+int FrameClock::tick_if_due(int fps_limit) {
+    if (fps_limit > 0 &&
+        !frame_due(SDL_GetPerformanceCounter(), deadline_, frequency_ / static_cast<std::uint64_t>(fps_limit)))
+        return -1;
+    return take_elapsed_ms();
+}
+
+int FrameClock::take_elapsed_ms() {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const int ms = static_cast<int>((now - last_tick_) * 1000 / frequency_);
     last_tick_ = now;
@@ -358,7 +388,17 @@ void FrameClock::wait(double seconds) {
                                          : deadline_);
 }
 
+bool frame_due(std::uint64_t now, std::uint64_t& last_deadline, std::uint64_t period) {
+    const std::uint64_t next = last_deadline + period;
+    if (now + period / 4 < next) return false;
+    last_deadline = now > next + period ? now : next;
+    return true;
+}
+
 WorkerThreads::WorkerThreads(unsigned count, std::function<void()> body) : body_(std::move(body)) {
+#ifdef __EMSCRIPTEN__
+    for (unsigned i = 0; i < count; ++i) body_();
+#else
     for (unsigned i = 0; i < count; ++i) {
         SDL_Thread* t = SDL_CreateThread(
             [](void* self) {
@@ -372,6 +412,7 @@ WorkerThreads::WorkerThreads(unsigned count, std::function<void()> body) : body_
         }
         threads_.push_back(t);
     }
+#endif
 }
 
 WorkerThreads::~WorkerThreads() { join(); }

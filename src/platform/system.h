@@ -25,6 +25,9 @@ void shutdown_multimedia();
 // gone well; empty when there is nothing to say. Taking it clears it.
 std::string take_start_up_note();
 
+// Whether this build can play online (over UDP): a web page cannot.
+bool online_play_possible();
+
 // Takes every pending event; true when one of them asked to close the window.
 // Throws SystemError ("lost the display: ...") when the Wayland compositor
 // the window is on has gone away. (An X server that goes away ends the game
@@ -55,12 +58,28 @@ public:
     // Waits until `seconds` after the last wait or tick (a replay's frames
     // each last as long as they were played).
     void wait(double seconds);
+    // The same for a loop that something else calls back at its own rate
+    // (the browser, at the display's): never waits, and gives -1 while the
+    // next frame is not yet due (see frame_due).
+    int tick_if_due(int fps_limit);
 
 private:
+    int take_elapsed_ms();
+
     std::uint64_t frequency_;
     std::uint64_t last_tick_;
     std::uint64_t deadline_;
 };
+
+// Whether a frame is due at `now`, for a loop called back at a rate of its
+// own: frames keep to a grid of deadlines `period` apart, so however often
+// the calls come there are never more frames than the grid has. The calls
+// arrive a little early or late, so a call less than a quarter period
+// before the next deadline counts as on time (a display of exactly the
+// frame rate gets every call). A frame that is due moves `last_deadline`
+// on; after a stall of more than a frame (a page out of sight) the grid
+// starts afresh from now. All in the high-resolution counter's units.
+bool frame_due(std::uint64_t now, std::uint64_t& last_deadline, std::uint64_t period);
 
 }  // namespace platform
 
@@ -68,7 +87,10 @@ namespace platform {
 
 // A few threads of the multimedia layer's own, each running `body` once; the
 // destructor waits for all of them. (The layer keeps per-thread state, such
-// as its last error message, that only its own threads clean up.)
+// as its last error message, that only its own threads clean up.) In a web
+// page there are no threads (a page only has them when its site isolates
+// it from every other, which a plain static host does not): there each
+// body runs in turn before the constructor returns.
 class WorkerThreads {
 public:
     WorkerThreads(unsigned count, std::function<void()> body);
