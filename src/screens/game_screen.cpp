@@ -18,8 +18,9 @@ GameScreen::GameScreen(platform::Image& screen, Player& p1, Player& p2, BubbleLi
 }
 
 ScreenId GameScreen::update(const input::FrameInput& in, Events&) {
-    // P comes first; a pending screen waits until the match is back.
-    if (in.key(input::ScreenKey::P)) return PAUSE_SCREEN;
+    // P comes first (or the player leaving the window, where the player
+    // asked for that); a pending screen waits until the match is back.
+    if (in.key(input::ScreenKey::P) || in.window_left()) return PAUSE_SCREEN;
     if (next_screen != GAME_SCREEN) return std::exchange(next_screen, GAME_SCREEN);
     return GAME_SCREEN;
 }
