@@ -27,6 +27,9 @@
 //   back SECONDS                      the window returns to the marked place and size
 //   colour X Y R G B TOLERANCE SECONDS   pixel (X, Y) takes that colour in time
 //   leaves X Y R G B TOLERANCE SECONDS   pixel (X, Y) loses that colour in time
+//   press NAME / release NAME         a key goes down (and stays down) / comes up
+//   focus_away                        a window of the probe's own takes the focus,
+//                                     as another program's window would
 //   close                             the window's close button (WM_DELETE_WINDOW)
 //   save FILE.ppm                     writes the window's picture (to look at)
 // Exits 0 when every step held, 1 at the first that did not (saying why).
@@ -116,6 +119,33 @@ public:
             if (std::chrono::steady_clock::now() > until) return fail("no window called " + caption_);
             sleep_for(0.05);
         }
+    }
+
+    // A key down, or up, and left so.
+    bool press(const char* name, bool down) {
+        const KeySym sym = XStringToKeysym(name);
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d_, sym);
+        if (!code) return fail(std::string("no key called ") + name);
+        if (!ensure()) return false;
+        if (down) pointer_into_window();
+        XTestFakeKeyEvent(d_, code, down ? True : False, CurrentTime);
+        XFlush(d_);
+        sleep_for(0.05);
+        return true;
+    }
+
+    // Another window is shown and given the keyboard's focus.
+    bool focus_away() {
+        const int screen = DefaultScreen(d_);
+        const Window other = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 200, 100, 0,
+                                                 BlackPixel(d_, screen), WhitePixel(d_, screen));
+        XMapRaised(d_, other);
+        XSync(d_, False);
+        sleep_for(0.2);
+        XSetInputFocus(d_, other, RevertToParent, CurrentTime);
+        XSync(d_, False);
+        sleep_for(0.1);
+        return true;
     }
 
     bool key(const char* names, double seconds) {
@@ -471,6 +501,11 @@ int main(int argc, char** argv) {
         } else if (step == "save") {
             ok = probe.save(arg(i));
             i += 1;
+        } else if (step == "press" || step == "release") {
+            ok = probe.press(arg(i), step == "press");
+            i += 1;
+        } else if (step == "focus_away") {
+            ok = probe.focus_away();
         } else if (step == "close") {
             ok = probe.close();
         } else {
