@@ -47,6 +47,13 @@ void push_text(const char* text) {
     SDL_strlcpy(e.text.text, text, sizeof e.text.text);
     SDL_PushEvent(&e);
 }
+int count_pixels_of(const platform::Image& img, const platform::Rectangle& area, platform::Colour c) {
+    int n = 0;
+    for (int y = area.top; y < area.bottom(); ++y)
+        for (int x = area.left; x < area.right(); ++x) n += img.pixel(x, y) == c;
+    return n;
+}
+
 void push_window_left() {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -386,4 +393,22 @@ TEST_F(Lobby, HostingWaitsForAJoinerAndHandsTheMatchOver) {
     ASSERT_NE(match, nullptr);
     EXPECT_EQ(match->view().stage, OnlinePlay::Stage::Playing);
     EXPECT_EQ(match->view().side, 0) << "the host plays player one";
+}
+
+TEST_F(Front, KeysMovedFromTheFirstOnesAreNamedUnderThePauseCard) {
+    frames(2);
+    tap(Key::Space);
+    tap(Key::Enter);
+    auto line_shown = [&] {
+        tap(Key::P);
+        frames(1);
+        const platform::Rectangle under{300, 550, 680, 26};
+        const int dark = count_pixels_of(window.surface(), under, {38, 38, 38, 255});
+        tap(Key::N);
+        return dark > 1000;
+    };
+    EXPECT_FALSE(line_shown()) << "the card names the keys in use";
+    settings::current().keys[static_cast<std::size_t>(Key::W)] = SDL_SCANCODE_F;
+    settings::apply(window);
+    EXPECT_TRUE(line_shown());
 }

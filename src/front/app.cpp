@@ -32,6 +32,11 @@ constexpr int kDemoBannerTop = 668;
 constexpr int kLinkX = 1228, kLinkY = 680, kLinkFrame = 40;
 // How long a notice stays over the title.
 constexpr double kNoticeSeconds = 6;
+// Where a player's own keys are listed: under the pause card, and at the
+// top of the title.
+constexpr int kOwnKeysUnderCard = 548, kOwnKeysOnTitle = 4;
+// A notice over the title, between its picture's name and its menu.
+constexpr int kNoticeTop = 355;
 
 std::uint64_t steady_ms() {
     return static_cast<std::uint64_t>(
@@ -216,6 +221,35 @@ bool App::online_frame(bool close_requested, const input::FrameInput& devices) {
     return true;
 }
 
+void App::draw_own_keys(platform::Image& canvas) {
+    // The title's legend and the pause card name the first keys; a player
+    // who moved theirs finds them in a line beside the card (under the pause
+    // card, over the title picture), named as the player's keyboard has them.
+    const ScreenId screen = game_.current_screen_id();
+    if (screen != HOME_SCREEN && screen != PAUSE_SCREEN) return;
+    const platform::KeyBindings keys = platform::key_bindings();
+    const platform::KeyBindings first = platform::default_key_bindings();
+    if (keys == first) return;
+    constexpr const char* kWords[] = {"up", "down", "tilt lower", "tilt higher", "fire", "element"};
+    int y = screen == PAUSE_SCREEN ? kOwnKeysUnderCard : kOwnKeysOnTitle;
+    for (int p = 0; p < 2; ++p) {
+        bool moved = false;
+        std::string line = p == 0 ? "Player 1's keys:" : "Player 2's keys:";
+        for (std::size_t a = 0; a < platform::kMatchActions; ++a) {
+            const std::size_t k = static_cast<std::size_t>(p) * platform::kMatchActions + a;
+            moved = moved || keys[k] != first[k];
+            line += std::string(a == 0 ? " " : ", ") + kWords[a] + " " + platform::key_name(keys[k]);
+        }
+        if (!moved) continue;
+        const platform::Image& words = text_.get(line, 20, kWhite);
+        const platform::Rectangle back{SCREEN_WIDTH / 2 - words.width() / 2 - 14, y, words.width() + 28,
+                                       words.height() + 8};
+        canvas.fill_rounded_rect(back, kDark, 10);
+        canvas.draw(words, back.left + 14, back.top + 4);
+        y += back.height + 4;
+    }
+}
+
 void App::draw_notice_and_link() {
     platform::Image& canvas = window_.surface();
     if (online_) {
@@ -232,9 +266,10 @@ void App::draw_notice_and_link() {
             canvas.draw(line, back.left + 24, back.top + 12);
         }
     }
+    draw_own_keys(canvas);
     if (!notice_.empty() && game_.current_screen_id() == HOME_SCREEN) {
         const platform::Image& line = text_.get(notice_, 22, kOrange);
-        const platform::Rectangle back{SCREEN_WIDTH / 2 - line.width() / 2 - 20, 12, line.width() + 40, line.height() + 16};
+        const platform::Rectangle back{SCREEN_WIDTH / 2 - line.width() / 2 - 20, kNoticeTop, line.width() + 40, line.height() + 16};
         canvas.fill_rounded_rect(back, kDark, 12);
         canvas.draw(line, back.left + 20, back.top + 8);
     }

@@ -65,6 +65,7 @@ private:
     // A frame of online play: the match with the other computer.
     bool online_frame(bool close_requested, const input::FrameInput& devices);
     void draw_notice_and_link();
+    void draw_own_keys(platform::Image& canvas);
     void show_notice(const std::string& line);
 
     platform::Window& window_;
