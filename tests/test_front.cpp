@@ -412,3 +412,28 @@ TEST_F(Front, KeysMovedFromTheFirstOnesAreNamedUnderThePauseCard) {
     settings::apply(window);
     EXPECT_TRUE(line_shown());
 }
+
+TEST_F(Front, MinusAndEqualsTurnTheMusicInTheMatchAndOnThePauseScreenOnly) {
+    auto press = [&](SDL_Scancode code, int times) {
+        for (int i = 0; i < times; ++i) {
+            push_key(code);
+            frames(1);
+        }
+    };
+    frames(2);
+    press(SDL_SCANCODE_MINUS, 2);
+    EXPECT_EQ(settings::current().music_volume, 10) << "not on the title";
+    tap(Key::Space);
+    tap(Key::Enter);
+    ASSERT_EQ(screen(), GAME_SCREEN);
+    press(SDL_SCANCODE_MINUS, 3);
+    EXPECT_EQ(settings::current().music_volume, 7);
+    EXPECT_EQ(platform::master_volume(platform::SoundKind::Music), 7);
+    tap(Key::P);
+    press(SDL_SCANCODE_EQUALS, 1);
+    EXPECT_EQ(settings::current().music_volume, 8);
+    press(SDL_SCANCODE_EQUALS, 5);
+    EXPECT_EQ(settings::current().music_volume, 10) << "ten is the most";
+    EXPECT_EQ(platform::master_volume(platform::SoundKind::Effect), 10) << "the effects keep theirs";
+    EXPECT_EQ(settings::load_from(settings::path()).values.music_volume, 10) << "remembered";
+}
