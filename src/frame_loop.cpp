@@ -13,6 +13,7 @@
 
 #include "assets.h"
 #include "front/app.h"
+#include "front/lobby_screen.h"
 #include "duel.h"
 #include "input/devices.h"
 #include "input/replay.h"
@@ -107,10 +108,15 @@ int play(const Options& options, long frame_limit) {
         // Every word of the screens around play, proven in the game's font
         // now: a damaged font fails the start, never a menu.
         front::App::prove_words();
+        front::LobbyScreen::prove_words();
         Options local = options;
         // Online play from the command line keeps its own replays.
         if (online) local.record_path.clear();
         front::App app(stage.window, local);
+        OnlineConfig lobby;
+        lobby.delay = options.delay;
+        lobby.replay_folder = input::replay_folder(lobby.replay_folder_why_not);
+        app.set_lobby(front::lobby_over_udp(lobby));
         bool running = true;
         // Online play (--host, --join) first; the game then goes on at the
         // title.

@@ -64,7 +64,7 @@ void push_window_left() {
 class Front : public ::testing::Test {
 protected:
     Front() : window(((void)prepare(), (void)assets(), "Fizzmoor"), SCREEN_WIDTH, SCREEN_HEIGHT), app(window, Options{}) {
-        app.set_lobby(24991, "127.255.255.255");
+        app.set_lobby(front::lobby_over_udp(OnlineConfig{}, 24991, "127.255.255.255"));
         current_arena = 0;
         computer_level = kNormal;
     }
@@ -385,14 +385,16 @@ TEST_F(Lobby, HostingWaitsForAJoinerAndHandsTheMatchOver) {
         open = frame();
         SDL_Delay(16);
     }
+    std::unique_ptr<front::OnlineMatch> match = lobby.take_match();
+    bool over = true;
+    if (match) over = match->frame({}).over;
     kill(joiner, SIGTERM);
     int status = 0;
     waitpid(joiner, &status, 0);
     ASSERT_FALSE(open) << "the joiner never came";
-    const std::unique_ptr<OnlinePlay> match = lobby.take_match();
     ASSERT_NE(match, nullptr);
-    EXPECT_EQ(match->view().stage, OnlinePlay::Stage::Playing);
-    EXPECT_EQ(match->view().side, 0) << "the host plays player one";
+    EXPECT_FALSE(over);
+    EXPECT_EQ(play_mode, PlayMode::Online);
 }
 
 TEST_F(Front, KeysMovedFromTheFirstOnesAreNamedUnderThePauseCard) {

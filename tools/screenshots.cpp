@@ -11,6 +11,7 @@
 #include "assets.h"
 #include "frame_loop.h"
 #include "front/app.h"
+#include "front/lobby_screen.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "screens/game_screen.h"
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
         }
         {
             front::App app(window, Options{});
-            app.set_lobby(24880, "127.255.255.255");
+            app.set_lobby(front::lobby_over_udp(OnlineConfig{}, 24880, "127.255.255.255"));
             app_frames(app, 3);
             for (int i = 0; i < 2; ++i) tap(app, Key::Right);
             tap(app, Key::Enter);

@@ -2,8 +2,7 @@
 # Builds the libraries the browser build of Fizzmoor links, for WebAssembly,
 # from Debian's own source packages (patches applied, as Debian builds them):
 # zlib, libpng, libjpeg-turbo, FreeType, HarfBuzz, SDL2, SDL2_image,
-# SDL2_ttf and SDL2_mixer (WAV only), and ENet (linked, never used: a page
-# cannot send UDP, so online play stays the desktop's). Emscripten's own ports would download
+# SDL2_ttf and SDL2_mixer (WAV only). Emscripten's own ports would download
 # their sources while building; these come through apt alone.
 #
 #   web/libraries.sh CACHE
@@ -20,7 +19,7 @@ set -euo pipefail
 cache=$(mkdir -p "$1" && cd "$1" && pwd)
 prefix=$cache/prefix
 jobs=${JOBS:-$(nproc)}
-packages=(zlib libpng1.6 libjpeg-turbo freetype harfbuzz libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer enet)
+packages=(zlib libpng1.6 libjpeg-turbo freetype harfbuzz libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer)
 
 # ---- the private apt set-up
 
@@ -204,21 +203,6 @@ sdl2_mixer() {
     -DSDL2MIXER_OGG=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_GME=OFF -DSDL2MIXER_WAVPACK=OFF
 }
 
-# ENet's few C files, compiled as its configure script would find a POSIX
-# system (Emscripten's).
-enet() {
-  local dir file
-  dir=$(fetch enet)
-  mkdir -p "$dir/_wasm" "$prefix/include/enet" "$prefix/lib"
-  for file in callbacks compress host list packet peer protocol unix; do
-    emcc $CFLAGS $optimised -DHAS_FCNTL=1 -DHAS_POLL=1 -DHAS_GETADDRINFO=1 -DHAS_GETNAMEINFO=1 \
-      -DHAS_INET_PTON=1 -DHAS_INET_NTOP=1 -DHAS_MSGHDR_FLAGS=1 -DHAS_SOCKLEN_T=1 \
-      -I"$dir/include" -c "$dir/$file.c" -o "$dir/_wasm/$file.o"
-  done
-  emar rcs "$prefix/lib/libenet.a" "$dir"/_wasm/*.o
-  cp "$dir"/include/enet/*.h "$prefix/include/enet/"
-}
-
 # Runs the named steps side by side, each with its own log; all must pass.
 # Their configure steps mostly wait on one small test program after
 # another, so two cores do two of them at once.
@@ -247,7 +231,6 @@ pictures_and_fonts() {
   libjpeg
   freetype
   harfbuzz
-  enet
 }
 together sdl2 pictures_and_fonts
 together sdl2_image sdl2_ttf sdl2_mixer

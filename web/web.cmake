@@ -18,7 +18,7 @@ add_library(fizzmoor_web_libraries INTERFACE)
 target_include_directories(fizzmoor_web_libraries INTERFACE
   ${FIZZMOOR_WEB_LIBRARIES}/include/SDL2 ${FIZZMOOR_WEB_LIBRARIES}/include)
 target_compile_options(fizzmoor_web_libraries INTERFACE ${web_code_options})
-foreach(lib SDL2_ttf SDL2_mixer SDL2_image SDL2 harfbuzz freetype png16 jpeg z enet)
+foreach(lib SDL2_ttf SDL2_mixer SDL2_image SDL2 harfbuzz freetype png16 jpeg z)
   target_link_libraries(fizzmoor_web_libraries INTERFACE ${FIZZMOOR_WEB_LIBRARIES}/lib/lib${lib}.a)
 endforeach()
 target_link_options(fizzmoor_web_libraries INTERFACE ${web_code_options})

@@ -1,12 +1,10 @@
 #include "front/app.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "assets.h"
 #include "frame_loop.h"
-#include "front/lobby_screen.h"
 #include "front/options_screen.h"
 #include "input/replay_store.h"
 #include "platform/input.h"
@@ -38,11 +36,6 @@ constexpr int kOwnKeysUnderCard = 548, kOwnKeysOnTitle = 4;
 // A notice over the title, between its picture's name and its menu.
 constexpr int kNoticeTop = 355;
 
-std::uint64_t steady_ms() {
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
 
 }  // namespace
 
@@ -62,19 +55,9 @@ App::App(platform::Window& window, const Options& options)
         game_.restore(s);
     }
     if (!options.record_path.empty()) session_.emplace(game_);
-    online_config_.delay = options.delay;
-    online_config_.replay_folder = input::replay_folder(online_config_.replay_folder_why_not);
 }
 
-void App::set_lobby(std::uint16_t port, std::string lan_broadcast) {
-    lobby_port_ = port;
-    lan_broadcast_ = std::move(lan_broadcast);
-}
-
-void App::prove_words() {
-    OptionsScreen::prove_words();
-    LobbyScreen::prove_words();
-}
+void App::prove_words() { OptionsScreen::prove_words(); }
 
 void App::show_notice(const std::string& line) {
     notice_ = line;
@@ -184,8 +167,8 @@ void App::handle(const Events& events) {
         if (e.type != Event::Type::Request) continue;
         if (e.request == Event::Request::Options) overlay_ = std::make_unique<OptionsScreen>(window_);
         if (e.request == Event::Request::Online) {
-            if (platform::online_play_possible())
-                overlay_ = std::make_unique<LobbyScreen>(game_, online_config_, lobby_port_, lan_broadcast_);
+            if (lobby_maker_)
+                overlay_ = lobby_maker_(game_);
             else
                 show_notice("Online play needs the game on a computer: a web page cannot reach the other player");
         }
@@ -199,16 +182,14 @@ bool App::online_frame(bool close_requested, const input::FrameInput& devices) {
         online_.reset();
         return false;
     }
-    const online::SideInput mine = local_part_.read(devices, game_, online_->view().side);
-    online_->frame(steady_ms(), [&](std::uint32_t) { return mine; });
+    online_status_ = online_->frame(devices);
     while (auto line = online_->take_note()) note("fizzmoor: " + *line);
-    const OnlinePlay::View v = online_->view();
-    if (v.stage == OnlinePlay::Stage::Finished || v.stage == OnlinePlay::Stage::Failed) {
+    if (online_status_.over) {
         // The game is back at the title; a failure says why, there and on
         // the terminal.
-        if (v.stage == OnlinePlay::Stage::Failed) {
-            note("fizzmoor: " + v.line + "; back to the title");
-            show_notice(v.line);
+        if (online_status_.failed) {
+            note("fizzmoor: " + online_status_.line + "; back to the title");
+            show_notice(online_status_.line);
         }
         online_.reset();
         swallow_ = true;
@@ -253,8 +234,8 @@ void App::draw_own_keys(platform::Image& canvas) {
 void App::draw_notice_and_link() {
     platform::Image& canvas = window_.surface();
     if (online_) {
-        const OnlinePlay::View v = online_->view();
-        const int frame = v.waiting ? 3 : static_cast<int>(v.quality);
+        const OnlineMatch::Status& v = online_status_;
+        const int frame = v.waiting ? 3 : v.quality;
         const platform::Image& marks = assets().images.net_quality;
         canvas.draw(marks.clipped({frame * kLinkFrame, 0, kLinkFrame, marks.height()}), kLinkX, kLinkY);
         const platform::Image& rtt = text_.get(std::to_string(v.round_trip_ms) + " ms", 18, kWhite);
@@ -297,7 +278,7 @@ bool App::frame(double dt) {
     if (overlay_) {
         if (!overlay_->frame(devices, dt)) {
             // The lobby closes once the other player is there: the match begins.
-            if (auto* lobby = dynamic_cast<LobbyScreen*>(overlay_.get())) online_ = lobby->take_match();
+            if (auto* lobby = dynamic_cast<Lobby*>(overlay_.get())) online_ = lobby->take_match();
             overlay_.reset();
             swallow_ = true;
             platform::screen_changed();

@@ -14,9 +14,9 @@
 #include "command_line.h"
 #include "computer_player.h"
 #include "fizzmoor.h"
+#include "front/online_match.h"
 #include "front/overlay.h"
 #include "front/text.h"
-#include "online_play.h"
 #include "platform/window.h"
 #include "recording.h"
 
@@ -25,10 +25,9 @@ namespace front {
 class App {
 public:
     App(platform::Window& window, const Options& options);
-    // Where the online lobby hosts and asks for games on the local network:
-    // the game's port and the local network's broadcast address, unless
-    // told otherwise (tests keep to the loopback range).
-    void set_lobby(std::uint16_t port, std::string lan_broadcast);
+    // What opens the online lobby; without one (a web page cannot reach
+    // another computer), choosing online play says so instead.
+    void set_lobby(LobbyMaker maker) { lobby_maker_ = std::move(maker); }
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -77,11 +76,9 @@ private:
     std::unique_ptr<Overlay> overlay_;
     Events events_;
     // Online play, once the lobby found the other player.
-    std::unique_ptr<OnlinePlay> online_;
-    LocalPart local_part_;
-    OnlineConfig online_config_;
-    std::uint16_t lobby_port_ = net::kDefaultPort;
-    std::string lan_broadcast_ = "255.255.255.255";
+    LobbyMaker lobby_maker_;
+    std::unique_ptr<OnlineMatch> online_;
+    OnlineMatch::Status online_status_;
     std::string notice_;
     double notice_left_ = 0;
     Text text_;

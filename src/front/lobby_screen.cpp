@@ -66,7 +66,44 @@ platform::Rectangle LobbyScreen::keypad_key(int i) {
 platform::Rectangle LobbyScreen::found_game(int i) { return {kCentre - 300, 330 + i * 48, 600, 40}; }
 platform::Rectangle LobbyScreen::back_button() { return {kCentre - 120, 590, 240, 46}; }
 
-std::unique_ptr<OnlinePlay> LobbyScreen::take_match() { return ready_ ? std::move(play_) : nullptr; }
+namespace {
+// A match played over ENet, as the front end drives it.
+class MatchOverUdp final : public OnlineMatch {
+public:
+    MatchOverUdp(Fizzmoor& game, std::unique_ptr<OnlinePlay> play) : game_(game), play_(std::move(play)) {}
+    Status frame(const input::FrameInput& devices) override {
+        const online::SideInput mine = part_.read(devices, game_, play_->view().side);
+        play_->frame(now_ms(), [&](std::uint32_t) { return mine; });
+        const OnlinePlay::View v = play_->view();
+        Status s;
+        s.over = v.stage == OnlinePlay::Stage::Finished || v.stage == OnlinePlay::Stage::Failed;
+        s.failed = v.stage == OnlinePlay::Stage::Failed;
+        s.line = v.line;
+        s.waiting = v.waiting;
+        s.round_trip_ms = v.round_trip_ms;
+        s.quality = static_cast<int>(v.quality);
+        return s;
+    }
+    std::optional<std::string> take_note() override { return play_->take_note(); }
+    void leave() override { play_->leave(); }
+
+private:
+    Fizzmoor& game_;
+    std::unique_ptr<OnlinePlay> play_;
+    LocalPart part_;
+};
+}  // namespace
+
+std::unique_ptr<OnlineMatch> LobbyScreen::take_match() {
+    if (!ready_ || !play_) return nullptr;
+    return std::make_unique<MatchOverUdp>(game_, std::move(play_));
+}
+
+LobbyMaker lobby_over_udp(const OnlineConfig& config, std::uint16_t port, std::string lan_broadcast) {
+    return [config, port, lan_broadcast](Fizzmoor& game) {
+        return std::make_unique<LobbyScreen>(game, config, port, lan_broadcast);
+    };
+}
 
 void LobbyScreen::open_host() {
     view_ = View::Host;

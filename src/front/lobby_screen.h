@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "fizzmoor.h"
-#include "front/overlay.h"
+#include "front/online_match.h"
 #include "front/text.h"
 #include "net/connection.h"
 #include "online_play.h"
 
 namespace front {
 
-class LobbyScreen final : public Overlay {
+class LobbyScreen final : public Lobby {
 public:
     // `port`: where to host and whom to ask on the local network;
     // `lan_broadcast`: where the question about games goes.
@@ -33,8 +33,7 @@ public:
 
     enum class View { Menu, Host, Join };
     View view() const { return view_; }
-    // The match, once the other player is there (the lobby then closes).
-    std::unique_ptr<OnlinePlay> take_match();
+    std::unique_ptr<OnlineMatch> take_match() override;
     const std::string& address() const { return address_; }
     const std::string& message() const { return message_; }
 
@@ -75,5 +74,10 @@ private:
     std::unique_ptr<net::LanFinder> finder_;
     bool ready_ = false;
 };
+
+// The lobby over ENet, hosting on `port` and asking for games at
+// `lan_broadcast`: what the desktop's entry point gives the front end.
+LobbyMaker lobby_over_udp(const OnlineConfig& config, std::uint16_t port = net::kDefaultPort,
+                          std::string lan_broadcast = "255.255.255.255");
 
 }  // namespace front

@@ -270,14 +270,6 @@ void shutdown_multimedia() {
     g_up = false;
 }
 
-bool online_play_possible() {
-#ifdef __EMSCRIPTEN__
-    return false;
-#else
-    return true;
-#endif
-}
-
 bool drain_events() {
     begin_frame_signals();
     bool close = false;

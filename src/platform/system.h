@@ -25,9 +25,6 @@ void shutdown_multimedia();
 // gone well; empty when there is nothing to say. Taking it clears it.
 std::string take_start_up_note();
 
-// Whether this build can play online (over UDP): a web page cannot.
-bool online_play_possible();
-
 // Takes every pending event; true when one of them asked to close the window.
 // Throws SystemError ("lost the display: ...") when the Wayland compositor
 // the window is on has gone away. (An X server that goes away ends the game
