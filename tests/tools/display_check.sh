@@ -243,7 +243,6 @@ case "$mode" in
     if [ "$lost_kind" = x11 ] && [ "\$(wc -l <"$work/stderr")" -ne 1 ]; then echo "more than one line"; exit 1; fi
     exit 0
     ;;
-  wayland|xwayland)
   fullscreen)
     # A desktop's window manager, which takes windows to and from fullscreen.
     # (It runs the command given once it is ready: a window mapped while it

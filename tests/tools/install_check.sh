@@ -78,7 +78,7 @@ done
 # The launcher passes the player's arguments on, and a file named from the
 # player's folder is found there, though the game runs in its data folder.
 [ "$("$usr/games/fizzmoor" --version)" = "$("$build/fizzmoor" --version)" ]
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/tests/fizzmoor_synctest" 600 1 "$dest/short.replay" >/dev/null
+(cd "$source_dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/tests/fizzmoor_synctest" 600 1 "$dest/short.replay" >/dev/null)
 (cd "$dest" && "$usr/games/fizzmoor" --replay short.replay --check | grep -q '^replay: 600 frames, ')
 
 # Absolute folders: a debug build of the program alone is enough.
