@@ -176,3 +176,26 @@ TEST_F(SelectionKeys, APadAloneReachesTheComputer) {
     press(platform::PadButton::Start);
     EXPECT_EQ(s.screen(), GAME_SCREEN);
 }
+
+// The keyboard alone leaves the game-over screen as the buttons do: Enter
+// for "Restart", Escape for "Home"; other keys leave it be.
+TEST_F(SelectionKeys, TheGameOverScreenTakesEnterAndEscapeForItsButtons) {
+    const struct {
+        platform::Key key;
+        ScreenId next;
+    } cases[] = {
+        {platform::Key::Enter, GAME_SELECTION_SCREEN},
+        {platform::Key::Escape, HOME_SCREEN},
+        {platform::Key::Space, GAME_OVER_SCREEN},
+        {platform::Key::N, GAME_OVER_SCREEN},
+    };
+    for (const auto& c : cases) {
+        Snapshot at_the_end = s.game.save();
+        at_the_end.screen = GAME_OVER_SCREEN;
+        s.game.restore(at_the_end);
+        s.frame();
+        s.press_key(c.key);
+        EXPECT_EQ(s.screen(), c.next) << "key " << static_cast<int>(c.key);
+        s.frames(2);
+    }
+}

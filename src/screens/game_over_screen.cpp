@@ -84,9 +84,9 @@ ScreenId GameOverScreen::update(const input::FrameInput& in, Events&) {
         next = HOME_SCREEN;
     else if (restart_screen_clicked(in))
         next = GAME_SELECTION_SCREEN;
-    else if (in.pad_pressed(PadAction::Home, WhichPad::Either))
+    else if (in.pad_pressed(PadAction::Home, WhichPad::Either) || in.key(input::ScreenKey::Escape))
         next = HOME_SCREEN;
-    else if (in.pad_pressed(PadAction::Go, WhichPad::Either))
+    else if (in.pad_pressed(PadAction::Go, WhichPad::Either) || in.key(input::ScreenKey::Enter))
         next = GAME_SELECTION_SCREEN;
     if (next != GAME_OVER_SCREEN) winner_declared = false;
     return next;
