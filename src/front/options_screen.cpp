@@ -31,7 +31,9 @@ constexpr const char* kRowWords[] = {
     "Move down",         "Tilt lower",      "Tilt higher",         "Fire (hold, let go)",
     "Next element",      "Reset keys to defaults",                 "Back",
 };
-constexpr const char* kValueWords[] = {"On",    "Off",         "Largest that fits", "Whole steps",
+// The font joins a small f and i into one glyph that reads as an A at this
+// size, so the words shown here keep the two apart.
+constexpr const char* kValueWords[] = {"On",    "Off",         "As large as it goes", "Whole steps",
                                        "Crisp", "Smooth",      "press a key (Esc: keep it)",
                                        "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
 
@@ -218,7 +220,7 @@ void OptionsScreen::draw(platform::Image& canvas) const {
             std::string value;
             switch (r) {
                 case Fullscreen: value = s.fullscreen ? "On" : "Off"; break;
-                case PictureSize: value = s.scale_mode == platform::ScaleMode::Fit ? "Largest that fits" : "Whole steps"; break;
+                case PictureSize: value = s.scale_mode == platform::ScaleMode::Fit ? "As large as it goes" : "Whole steps"; break;
                 case Pixels: value = s.filter == platform::Filter::Crisp ? "Crisp" : "Smooth"; break;
                 default: value = s.pause_when_window_left ? "On" : "Off"; break;
             }
