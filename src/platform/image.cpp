@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define FIZZMOOR_AVX2_BLEND 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -59,10 +63,57 @@ inline Uint32 blend(Uint32 src, Uint32 dst, bool dst_alpha) {
     return rb | (ga << 8);
 }
 
+#if defined(FIZZMOOR_AVX2_BLEND)
+// Four pixels held as sixteen 16-bit lanes (blue, green, red, alpha four
+// times), blended as blend_row's SSE2 loop blends two.
+__attribute__((target("avx2"))) inline __m256i blend_quad(__m256i s, __m256i d, __m256i keep, __m256i fill) {
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i alpha_lanes = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    d = _mm256_or_si256(_mm256_andnot_si256(keep, d), fill);
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m256i ia = _mm256_sub_epi16(full, a);
+    __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(s, alpha_lanes), a), _mm256_mullo_epi16(d, ia));
+    v = _mm256_add_epi16(v, half);
+    return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+}
+
+// Eight pixels at a time on processors with AVX2; the same sums as the SSE2
+// loop, so the same bits. Returns how many pixels it blended.
+__attribute__((target("avx2"))) int blend_row_avx2(const Uint32* src, Uint32* dst, int n, bool dst_alpha) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha_lanes = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    const __m256i keep = dst_alpha ? zero : alpha_lanes;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        // Unpacking and packing both work within each 128-bit half, so the
+        // pixels come back in their places.
+        const __m256i lo = blend_quad(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), keep, keep);
+        const __m256i hi = blend_quad(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), keep, keep);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+bool has_avx2() {
+    static const bool yes = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return yes;
+}
+#endif
+
 // Blends a row of `n` source pixels over `dst`, exactly as blend() does, two
-// pixels at a time in 16-bit lanes where the processor allows.
+// pixels at a time in 16-bit lanes where the processor allows (eight with
+// AVX2).
 void blend_row(const Uint32* src, Uint32* dst, int n, bool dst_alpha) {
     int i = 0;
+#if defined(FIZZMOOR_AVX2_BLEND)
+    if (n >= 8 && has_avx2()) i = blend_row_avx2(src, dst, n, dst_alpha);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
