@@ -305,6 +305,7 @@ bool drain_events() {
 
 void watch_display(SDL_Window* window) {
     g_wayland_display = nullptr;
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) {
@@ -316,6 +317,10 @@ void watch_display(SDL_Window* window) {
         g_wayland_error = reinterpret_cast<int (*)(WaylandDisplay*)>(SDL_LoadFunction(wayland, "wl_display_get_error"));
     SDL_ClearError();
     if (g_wayland_error) g_wayland_display = reinterpret_cast<WaylandDisplay*>(info.info.wl.display);
+#else
+    // An SDL without Wayland (the browser's) has no compositor to lose.
+    (void)window;
+#endif
 }
 
 void check_display() {
