@@ -171,6 +171,22 @@ public:
         }
     }
 
+    // How many partners the first look-ups would offer in all, counting a
+    // bubble filed under several cells once for each: about the work the
+    // grid does before any pair moves.
+    std::size_t offers() const {
+        const std::size_t n = blocks_.size();
+        std::size_t total = everyone_.size() * n;
+        for (const Block& c : blocks_) {
+            if (c.all) continue;
+            for (int cy = c.y0; cy <= c.y1; ++cy) {
+                const std::size_t first = static_cast<std::size_t>(cy * cols_);
+                total += counts_[first + static_cast<std::size_t>(c.x1) + 1] - counts_[first + static_cast<std::size_t>(c.x0)];
+            }
+        }
+        return total;
+    }
+
     // A pair moved bubble k: its old filing is stale, and it is filed again
     // under the cells of its new box (or tried with everyone).
     void moved(std::size_t k, const Bubble& b) {
@@ -293,11 +309,17 @@ private:
     std::vector<unsigned> entries_;
 };
 
-void grid_pairs(BubbleList& bubbles, int width, int height, std::vector<unsigned char>& removed, Events& events) {
+// Returns false, having settled nothing, when `only_if_it_pays` and the
+// bubbles crowd so closely that the grid would offer each of them about as
+// many partners as trying every pair does (a packed heap merging into a few
+// big bubbles looks its partners up again at every merge).
+bool grid_pairs(BubbleList& bubbles, int width, int height, std::vector<unsigned char>& removed, Events& events,
+                bool only_if_it_pays) {
     thread_local Grid grid;
     thread_local std::vector<unsigned> partners;
     grid.build(bubbles, width, height);
     const std::size_t n = bubbles.size();
+    if (only_if_it_pays && grid.offers() * 8 > n * n) return false;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         if (removed[i]) continue;
         Grid::Block looked = grid.block_of(*bubbles[i]);
@@ -318,6 +340,7 @@ void grid_pairs(BubbleList& bubbles, int width, int height, std::vector<unsigned
             p = static_cast<std::size_t>(-1);
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -330,10 +353,12 @@ std::pair<int, int> render_collisions(BubbleList& bubbles, int width, int height
     thread_local std::vector<unsigned char> removed;
     removed.assign(bubbles.size(), 0);
     constexpr std::size_t kGridFrom = 32;
-    if (search == PairSearch::Grid || (search == PairSearch::Auto && bubbles.size() >= kGridFrom))
-        grid_pairs(bubbles, width, height, removed, events);
-    else
-        all_pairs(bubbles, removed, events);
+    bool settled = false;
+    if (search == PairSearch::Grid)
+        settled = grid_pairs(bubbles, width, height, removed, events, false);
+    else if (search == PairSearch::Auto && bubbles.size() >= kGridFrom)
+        settled = grid_pairs(bubbles, width, height, removed, events, true);
+    if (!settled) all_pairs(bubbles, removed, events);
     if (std::find(removed.begin(), removed.end(), 1) != removed.end()) remove_marked(bubbles, removed);
 
     int score_1 = 0, score_2 = 0;

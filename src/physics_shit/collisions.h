@@ -19,7 +19,8 @@ Bounds is_out_of_bounds(const Bubble& bubble, const platform::Image& screen);
 
 // How the collision pass finds the pairs that touch. Every pair is settled
 // in list order either way, with the same results to the last bit: the grid
-// only skips pairs that cannot touch. Auto takes the grid for busy arenas.
+// only skips pairs that cannot touch. Auto takes the grid for many bubbles
+// spread out, and tries every pair of a few, or of a crowded heap.
 enum class PairSearch { Auto, AllPairs, Grid };
 
 // The collision pass over every pair in list order, then the bounds pass.
