@@ -1,6 +1,5 @@
 #include "snapshot.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -8,6 +7,18 @@ namespace {
 
 constexpr std::uint8_t kFormat = 1;
 constexpr std::size_t kMaxWinnerBytes = 32;
+
+// A double's bits and back (the browser build's library has no bit_cast).
+std::uint64_t bits_of(double v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+double double_of(std::uint64_t bits) {
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
 
 class Writer {
 public:
@@ -18,7 +29,7 @@ public:
     }
     void i32(int v) { u32(static_cast<std::uint32_t>(v)); }
     void f64(double v) {
-        const auto bits = std::bit_cast<std::uint64_t>(v);
+        const std::uint64_t bits = bits_of(v);
         for (int i = 0; i < 8; ++i) u8(static_cast<unsigned>(bits >> (8 * i) & 0xFF));
     }
     void screen(ScreenId id) {
@@ -68,7 +79,7 @@ public:
         if (!take(8)) return 0;
         std::uint64_t v = 0;
         for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(p_[-8 + i]) << (8 * i);
-        return std::bit_cast<double>(v);
+        return double_of(v);
     }
     // A whole number from lo to hi.
     int ranged(int lo, int hi, const char* what) {

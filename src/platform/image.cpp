@@ -39,10 +39,6 @@ SDL_Surface* make_surface(int w, int h, bool alpha) {
 inline Uint32* row(SDL_Surface* s, int y) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
 }
-inline const Uint32* row(const SDL_Surface* s, int y) {
-    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                           static_cast<std::ptrdiff_t>(y) * s->pitch);
-}
 
 // round(v / 255) in two 16-bit lanes at once, each v at most 255 * 255.
 inline Uint32 div255_pair(Uint32 v) {
