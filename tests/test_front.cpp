@@ -145,6 +145,22 @@ TEST_F(Front, TheKeyboardAloneReachesAMatchAgainstTheComputerWhichPlaysItToTheEn
     EXPECT_EQ(replays, 1);
 }
 
+// A key pressed and let go between two frames (a quick tap, or a browser
+// that delivers both at once) still chooses on the menus, once.
+TEST_F(Front, AQuickTapBetweenTwoFramesStillChoosesOnTheMenus) {
+    frames(2);
+    push_key(SDL_SCANCODE_RIGHT);
+    frames(1);
+    push_key(SDL_SCANCODE_RETURN);
+    frames(1);
+    ASSERT_EQ(screen(), GAME_SELECTION_SCREEN);
+    EXPECT_EQ(play_mode, PlayMode::VersusComputer) << "one step right, not two";
+    push_key(SDL_SCANCODE_DOWN);
+    frames(2);
+    EXPECT_EQ(computer_level, kHard);
+    EXPECT_EQ(screen(), GAME_SELECTION_SCREEN);
+}
+
 TEST_F(Front, APadAloneReachesTheComputerAndEveryScreenAroundPlay) {
     frames(2);
     pad(PadButton::Right);

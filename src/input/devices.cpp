@@ -68,7 +68,8 @@ FrameInput Devices::read() {
         const auto bit = static_cast<std::uint8_t>(1u << static_cast<int>(n.nav));
         const bool key = in.keyboard_held(n.key);
         if (key) keys_held |= bit;
-        f.set(n.nav, key && !(nav_keys_held_ & bit));
+        // Pressed: down now and not before, or tapped between two frames.
+        f.set(n.nav, (key && !(nav_keys_held_ & bit)) || platform::key_went_down(n.key));
     }
     nav_keys_held_ = keys_held;
     const platform::MousePosition m = in.mouse_position();

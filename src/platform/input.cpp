@@ -184,6 +184,12 @@ std::string bindings_refusal(const KeyBindings& bindings) {
 
 const FrameSignals& frame_signals() { return g_signals; }
 
+bool key_went_down(Key key) {
+    const int code = g_scancodes[static_cast<std::size_t>(key)];
+    return code > 0 && static_cast<std::size_t>(code) < g_signals.went_down.size() &&
+           g_signals.went_down[static_cast<std::size_t>(code)];
+}
+
 void begin_frame_signals() { g_signals = {}; }
 
 void note_text(const char* utf8) {
@@ -203,6 +209,7 @@ bool note_key_down(int scancode, bool repeat, bool alt_held) {
         return true;
     }
     if (repeat || g_held_back[static_cast<std::size_t>(scancode)]) return false;
+    g_signals.went_down[static_cast<std::size_t>(scancode)] = true;
     if (scancode == SDL_SCANCODE_MINUS || scancode == SDL_SCANCODE_KP_MINUS) ++g_signals.volume_down;
     if (scancode == SDL_SCANCODE_EQUALS || scancode == SDL_SCANCODE_KP_PLUS) ++g_signals.volume_up;
     if (!g_signals.key_pressed) g_signals.key_pressed = scancode;

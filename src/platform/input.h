@@ -180,6 +180,10 @@ struct FrameSignals {
     // none: for a screen that waits for "the next key pressed". The
     // fullscreen keys are not reported.
     int key_pressed = 0;
+    // Every key position pressed since the last frame, even if let go again
+    // before it: a quick tap between two frames still counts (repeats and
+    // the fullscreen keys do not).
+    std::array<bool, 512> went_down{};
     // F11 or Alt+Enter switched the window to or from fullscreen.
     bool fullscreen_toggled = false;
     // The text typed since the last frame, as the player's layout makes it
@@ -190,6 +194,9 @@ struct FrameSignals {
 };
 inline constexpr std::size_t kMaxTypedBytes = 64;
 const FrameSignals& frame_signals();
+// Whether the keyboard key (at its bound position) went down since the last
+// frame.
+bool key_went_down(Key key);
 
 // For the event drain: a new frame's signals begin; a key went down or up
 // (true from key_down when it is a fullscreen key, F11 or Alt+Enter, which
