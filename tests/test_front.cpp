@@ -159,6 +159,9 @@ TEST_F(Front, AQuickTapBetweenTwoFramesStillChoosesOnTheMenus) {
     frames(2);
     EXPECT_EQ(computer_level, kHard);
     EXPECT_EQ(screen(), GAME_SELECTION_SCREEN);
+    push_key(SDL_SCANCODE_RETURN);
+    frames(2);
+    EXPECT_EQ(screen(), GAME_SCREEN);
 }
 
 TEST_F(Front, APadAloneReachesTheComputerAndEveryScreenAroundPlay) {

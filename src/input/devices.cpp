@@ -55,8 +55,9 @@ FrameInput Devices::read() {
     f.set(ScreenKey::Space, in.key_held(Key::Space));
     f.set(ScreenKey::P, in.key_held(Key::P));
     f.set(ScreenKey::N, in.key_held(Key::N));
-    f.set(ScreenKey::Enter, in.keyboard_held(Key::Enter));
-    f.set(ScreenKey::Escape, in.keyboard_held(Key::Escape));
+    // The menus' Enter and Escape count a tap between two frames too.
+    f.set(ScreenKey::Enter, in.keyboard_held(Key::Enter) || platform::key_went_down(Key::Enter));
+    f.set(ScreenKey::Escape, in.keyboard_held(Key::Escape) || platform::key_went_down(Key::Escape));
     for (const PlatformPadAction& a : kPadActions) {
         f.set(0, a.action, in.pad_pressed(a.platform, platform::WhichPad::One));
         f.set(1, a.action, in.pad_pressed(a.platform, platform::WhichPad::Two));
