@@ -208,6 +208,90 @@ void BM_RenderCollisionsPacked(benchmark::State& state) { collisions(state, 200,
 BENCHMARK(BM_RenderCollisionsSpread)->UseRealTime();
 BENCHMARK(BM_RenderCollisionsPacked)->UseRealTime();
 
+// Saving and restoring the whole state of play with n bubbles in flight
+// (what online play does every frame, and again at each rollback).
+void BM_SaveState(benchmark::State& state) {
+    World& w = world();
+    fill_bubbles(w.game.bubbles, static_cast<int>(state.range(0)), 5, 5, 60);
+    Snapshot snapshot;
+    for (auto _ : state) {
+        w.game.save(snapshot);
+        benchmark::DoNotOptimize(snapshot.bubbles.data());
+    }
+    w.game.bubbles.clear();
+}
+BENCHMARK(BM_SaveState)->Arg(20)->Arg(200)->UseRealTime();
+
+void BM_RestoreState(benchmark::State& state) {
+    World& w = world();
+    fill_bubbles(w.game.bubbles, static_cast<int>(state.range(0)), 5, 5, 60);
+    const Snapshot snapshot = w.game.save();
+    for (auto _ : state) {
+        w.game.restore(snapshot);
+        benchmark::DoNotOptimize(w.game.bubbles.data());
+    }
+    w.game.bubbles.clear();
+}
+BENCHMARK(BM_RestoreState)->Arg(20)->Arg(200)->UseRealTime();
+
+// A rollback: restore the state of eight frames back and run the eight
+// frames of play again, with n bubbles in flight (spread as in play, each
+// moving), nothing drawn.
+void BM_RerunEightFrames(benchmark::State& state) {
+    World& w = world();
+    w.game.restore(Snapshot{});
+    fill_bubbles(w.game.bubbles, static_cast<int>(state.range(0)), 9, 4, 12);
+    Snapshot back;
+    w.game.save(back);
+    back.screen = GAME_SCREEN;
+    input::FrameInput in;
+    in.set(0, input::Action::Up, true);
+    in.set(1, input::Action::TiltDown, true);
+    Events events;
+    for (auto _ : state) {
+        w.game.restore(back);
+        for (int f = 0; f < 8; ++f) {
+            events.clear();
+            w.game.advance(in, 1.0 / 60, events);
+        }
+        benchmark::DoNotOptimize(w.game.bubbles.size());
+    }
+    w.game.restore(Snapshot{});
+    w.game.bubbles.clear();
+}
+BENCHMARK(BM_RerunEightFrames)->Arg(20)->Arg(200)->UseRealTime();
+
+// Online play's rollback as the session does it: the state before the first
+// wrong frame restored from the ring, then eight frames played again, each
+// saved back into the ring.
+void BM_RollbackEightFrames(benchmark::State& state) {
+    World& w = world();
+    w.game.restore(Snapshot{});
+    fill_bubbles(w.game.bubbles, static_cast<int>(state.range(0)), 9, 4, 12);
+    Snapshot back;
+    w.game.save(back);
+    back.screen = GAME_SCREEN;
+    w.game.restore(back);
+    online::FizzmoorGame ring(w.game);
+    ring.save(0);
+    input::FrameInput in;
+    in.set(0, input::Action::Up, true);
+    in.set(1, input::Action::TiltDown, true);
+    Events events;
+    for (auto _ : state) {
+        ring.load(0);
+        for (std::size_t f = 1; f <= 8; ++f) {
+            events.clear();
+            ring.advance(in, events);
+            ring.save(f);
+        }
+        benchmark::DoNotOptimize(w.game.bubbles.size());
+    }
+    w.game.restore(Snapshot{});
+    w.game.bubbles.clear();
+}
+BENCHMARK(BM_RollbackEightFrames)->Arg(20)->Arg(200)->UseRealTime();
+
 // The collision pass with every pair tried, as before the grid, for comparison.
 void BM_RenderCollisionsSpreadAllPairs(benchmark::State& state) {
     collisions(state, 1000, 2, 6, 1280, PairSearch::AllPairs);
