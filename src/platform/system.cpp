@@ -1,7 +1,6 @@
 #include "platform/system.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_syswm.h>
 #include <SDL_ttf.h>
@@ -251,7 +250,6 @@ void init_multimedia() {
     if (!start_pads()) g_note += std::string("fizzmoor: no gamepads (") + SDL_GetError() + ")\n";
     open_audio();
     if (TTF_Init() != 0) throw SystemError(std::string("cannot start fonts: ") + TTF_GetError());
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     g_up = true;
 }
 
@@ -265,7 +263,6 @@ void shutdown_multimedia() {
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     Mix_Quit();
-    IMG_Quit();
     SDL_Quit();
     g_up = false;
 }
