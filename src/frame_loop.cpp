@@ -121,9 +121,12 @@ int play(const Options& options, long frame_limit) {
         // Online play (--host, --join) first; the game then goes on at the
         // title.
         if (online) {
-            const OnlineRun run = run_online(stage.window, app.game(), options);
+            const OnlineRun run = run_online(stage.window, app.game(), options, [&](const OnlinePlay::View& v) {
+                app.draw_link(stage.window.surface(), front::status_of(v));
+            });
             status = run.status;
             running = !run.close;
+            if (!run.line.empty()) app.show_notice(run.line);
         }
         platform::FrameClock clock;
         double dt = 0;

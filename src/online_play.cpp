@@ -342,7 +342,8 @@ void write_stats(const std::string& path, const OnlinePlay& play, std::vector<do
 
 }  // namespace
 
-OnlineRun run_online(platform::Window& window, Fizzmoor& game, const Options& options) {
+OnlineRun run_online(platform::Window& window, Fizzmoor& game, const Options& options,
+                     const std::function<void(const OnlinePlay::View&)>& draw_over) {
     OnlineConfig config;
     config.delay = options.delay;
     config.replay_folder = input::replay_folder(config.replay_folder_why_not);
@@ -355,7 +356,7 @@ OnlineRun run_online(platform::Window& window, Fizzmoor& game, const Options& op
                                                : OnlinePlay::join(game, options.join_address, config, error);
     if (!play) {
         std::fprintf(stderr, "fizzmoor: %s\n", error.c_str());
-        return {script.has_value(), 1};
+        return {script.has_value(), 1, error};
     }
     if (hosting)
         std::printf("fizzmoor: hosting on port %u (UDP): waiting for the other player\n", options.port);
@@ -367,7 +368,7 @@ OnlineRun run_online(platform::Window& window, Fizzmoor& game, const Options& op
     platform::FrameClock clock;
     std::vector<double> frame_ms, frame_cpu_ms;
     bool announced = false;
-    OnlineRun run{script.has_value(), 0};
+    OnlineRun run{script.has_value(), 0, {}};
     for (;;) {
         bool close = false;
         const input::FrameInput devices = read_devices(close);
@@ -395,9 +396,11 @@ OnlineRun run_online(platform::Window& window, Fizzmoor& game, const Options& op
         if (v.stage == OnlinePlay::Stage::Failed) {
             std::fprintf(stderr, "fizzmoor: %s; back to the title\n", v.line.c_str());
             run.status = 1;
+            run.line = v.line;
             break;
         }
         game.draw();
+        if (draw_over) draw_over(v);
         window.present();
         if (v.stage == OnlinePlay::Stage::Playing && frame_ms.size() < (1u << 22)) {
             frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

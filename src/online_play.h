@@ -156,5 +156,10 @@ private:
 struct OnlineRun {
     bool close = false;
     int status = 0;
+    // After a failure, why (without the program's name), for the title.
+    std::string line;
 };
-OnlineRun run_online(platform::Window& window, Fizzmoor& game, const Options& options);
+// `draw_over` paints what the player is shown of the link over each frame's
+// picture (before the other player is there too).
+OnlineRun run_online(platform::Window& window, Fizzmoor& game, const Options& options,
+                     const std::function<void(const OnlinePlay::View&)>& draw_over = {});

@@ -416,6 +416,37 @@ TEST_F(Lobby, HostingWaitsForAJoinerAndHandsTheMatchOver) {
     EXPECT_EQ(play_mode, PlayMode::Online);
 }
 
+// What a player is shown of an online session, whichever way it began (the
+// lobby, or --host and --join): until the other player is there, and
+// whenever they fall silent, the game says it waits for them.
+TEST(OnlineStatus, TheGameSaysItWaitsUntilTheOtherPlayerIsThereAndWhileTheyAreSilent) {
+    using Stage = OnlinePlay::Stage;
+    struct Case {
+        Stage stage;
+        bool silent;
+        bool waiting, over, failed;
+    };
+    for (const Case& c : {Case{Stage::Hosting, false, true, false, false},
+                          Case{Stage::Connecting, false, true, false, false},
+                          Case{Stage::Playing, false, false, false, false},
+                          Case{Stage::Playing, true, true, false, false},
+                          Case{Stage::Finished, false, false, true, false},
+                          Case{Stage::Failed, false, false, true, true}}) {
+        OnlinePlay::View v;
+        v.stage = c.stage;
+        v.waiting = c.silent;
+        v.round_trip_ms = 42;
+        v.line = c.failed ? "the other player left the match" : "";
+        const front::OnlineMatch::Status s = front::status_of(v);
+        SCOPED_TRACE(static_cast<int>(c.stage));
+        EXPECT_EQ(s.waiting, c.waiting);
+        EXPECT_EQ(s.over, c.over);
+        EXPECT_EQ(s.failed, c.failed);
+        EXPECT_EQ(s.line, v.line);
+        EXPECT_EQ(s.round_trip_ms, 42);
+    }
+}
+
 TEST_F(Front, KeysMovedFromTheFirstOnesAreNamedUnderThePauseCard) {
     frames(2);
     tap(Key::Space);

@@ -231,22 +231,23 @@ void App::draw_own_keys(platform::Image& canvas) {
     }
 }
 
+void App::draw_link(platform::Image& canvas, const OnlineMatch::Status& v) {
+    const int frame = v.waiting ? 3 : v.quality;
+    const platform::Image& marks = assets().images.net_quality;
+    canvas.draw(marks.clipped({frame * kLinkFrame, 0, kLinkFrame, marks.height()}), kLinkX, kLinkY);
+    const platform::Image& rtt = text_.get(std::to_string(v.round_trip_ms) + " ms", 18, kWhite);
+    canvas.draw(rtt, kLinkX - rtt.width() - 6, kLinkY + (marks.height() - rtt.height()) / 2);
+    if (v.waiting) {
+        const platform::Image& line = text_.get("Waiting for the other player...", 30, kYellow);
+        const platform::Rectangle back{SCREEN_WIDTH / 2 - line.width() / 2 - 24, 300, line.width() + 48, line.height() + 24};
+        canvas.fill_rounded_rect(back, kDark, 15);
+        canvas.draw(line, back.left + 24, back.top + 12);
+    }
+}
+
 void App::draw_notice_and_link() {
     platform::Image& canvas = window_.surface();
-    if (online_) {
-        const OnlineMatch::Status& v = online_status_;
-        const int frame = v.waiting ? 3 : v.quality;
-        const platform::Image& marks = assets().images.net_quality;
-        canvas.draw(marks.clipped({frame * kLinkFrame, 0, kLinkFrame, marks.height()}), kLinkX, kLinkY);
-        const platform::Image& rtt = text_.get(std::to_string(v.round_trip_ms) + " ms", 18, kWhite);
-        canvas.draw(rtt, kLinkX - rtt.width() - 6, kLinkY + (marks.height() - rtt.height()) / 2);
-        if (v.waiting) {
-            const platform::Image& line = text_.get("Waiting for the other player...", 30, kYellow);
-            const platform::Rectangle back{SCREEN_WIDTH / 2 - line.width() / 2 - 24, 300, line.width() + 48, line.height() + 24};
-            canvas.fill_rounded_rect(back, kDark, 15);
-            canvas.draw(line, back.left + 24, back.top + 12);
-        }
-    }
+    if (online_) draw_link(canvas, online_status_);
     draw_own_keys(canvas);
     if (!notice_.empty() && game_.current_screen_id() == HOME_SCREEN) {
         const platform::Image& line = text_.get(notice_, 22, kOrange);

@@ -47,6 +47,12 @@ public:
     // ended), or "".
     const std::string& notice() const { return notice_; }
 
+    // A line shown over the title for a few seconds.
+    void show_notice(const std::string& line);
+    // The link's mark and round trip in the corner, and "Waiting for the
+    // other player..." while the match waits.
+    void draw_link(platform::Image& canvas, const OnlineMatch::Status& status);
+
     // Renders every fixed word of the screens around play: called at start.
     static void prove_words();
 
@@ -65,7 +71,6 @@ private:
     bool online_frame(bool close_requested, const input::FrameInput& devices);
     void draw_notice_and_link();
     void draw_own_keys(platform::Image& canvas);
-    void show_notice(const std::string& line);
 
     platform::Window& window_;
     Options options_;

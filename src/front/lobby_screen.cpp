@@ -66,6 +66,18 @@ platform::Rectangle LobbyScreen::keypad_key(int i) {
 platform::Rectangle LobbyScreen::found_game(int i) { return {kCentre - 300, 330 + i * 48, 600, 40}; }
 platform::Rectangle LobbyScreen::back_button() { return {kCentre - 120, 590, 240, 46}; }
 
+OnlineMatch::Status status_of(const OnlinePlay::View& v) {
+    OnlineMatch::Status s;
+    s.over = v.stage == OnlinePlay::Stage::Finished || v.stage == OnlinePlay::Stage::Failed;
+    s.failed = v.stage == OnlinePlay::Stage::Failed;
+    s.line = v.line;
+    // Until the other player is there, the game waits for them.
+    s.waiting = v.waiting || v.stage == OnlinePlay::Stage::Connecting || v.stage == OnlinePlay::Stage::Hosting;
+    s.round_trip_ms = v.round_trip_ms;
+    s.quality = static_cast<int>(v.quality);
+    return s;
+}
+
 namespace {
 // A match played over ENet, as the front end drives it.
 class MatchOverUdp final : public OnlineMatch {
@@ -74,15 +86,7 @@ public:
     Status frame(const input::FrameInput& devices) override {
         const online::SideInput mine = part_.read(devices, game_, play_->view().side);
         play_->frame(now_ms(), [&](std::uint32_t) { return mine; });
-        const OnlinePlay::View v = play_->view();
-        Status s;
-        s.over = v.stage == OnlinePlay::Stage::Finished || v.stage == OnlinePlay::Stage::Failed;
-        s.failed = v.stage == OnlinePlay::Stage::Failed;
-        s.line = v.line;
-        s.waiting = v.waiting;
-        s.round_trip_ms = v.round_trip_ms;
-        s.quality = static_cast<int>(v.quality);
-        return s;
+        return status_of(play_->view());
     }
     std::optional<std::string> take_note() override { return play_->take_note(); }
     void leave() override { play_->leave(); }

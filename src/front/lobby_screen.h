@@ -75,6 +75,9 @@ private:
     bool ready_ = false;
 };
 
+// What the player is shown of an online session as it stands.
+OnlineMatch::Status status_of(const OnlinePlay::View& v);
+
 // The lobby over ENet, hosting on `port` and asking for games at
 // `lan_broadcast`: what the desktop's entry point gives the front end.
 LobbyMaker lobby_over_udp(const OnlineConfig& config, std::uint16_t port = net::kDefaultPort,
