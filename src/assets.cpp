@@ -135,6 +135,7 @@ MultimediaReady::MultimediaReady() {
         picture("net_quality.png", 160, 32),
         picture("options_backdrop.jpeg", SCREEN_WIDTH, SCREEN_HEIGHT),
         picture("online_backdrop.jpeg", SCREEN_WIDTH, SCREEN_HEIGHT),
+        picture("selection_keys_online.png", 667, 24),
     });
 }
 
@@ -167,7 +168,8 @@ Images::Images(detail::PictureDecoder& d)
       demo_banner(d.take_one(22)),
       net_quality(d.take_one(23)),
       options_backdrop(d.take_one(24)),
-      online_backdrop(d.take_one(25)) {}
+      online_backdrop(d.take_one(25)),
+      selection_keys_online(d.take_one(26)) {}
 
 Assets::Assets() : images(*decoder) {
     // The pictures are all in; the workers have nothing left to do.

@@ -82,6 +82,8 @@ struct Images {
     platform::Image net_quality;
     platform::Image options_backdrop;
     platform::Image online_backdrop;
+    // The selection screen's keys in an online match.
+    platform::Image selection_keys_online;
 };
 
 namespace detail {

@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"assets/images/selectionarrow_right.png", 640, 360, true},
                       PictureCase{"assets/images/menu_hints_title.png", 796, 26, true},
                       PictureCase{"assets/images/selection_keys.png", 525, 24, true},
+                      PictureCase{"assets/images/selection_keys_online.png", 667, 24, true},
                       PictureCase{"assets/images/selection_computer.png", 224, 48, false},
                       PictureCase{"assets/images/level_panel.png", 360, 180, true},
                       PictureCase{"assets/images/computer_plates_plain.png", 336, 24, false},

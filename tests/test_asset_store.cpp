@@ -41,7 +41,7 @@ void build_assets_folder(const fs::path& root) {
     // The screens around play.
     for (const char* f : {"menu_hints_title.png", "selection_keys.png", "selection_computer.png", "level_panel.png",
                           "computer_plates_plain.png", "computer_plates_grass.png", "computer_plates_fire.png",
-                          "demo_banner.png", "net_quality.png"})
+                          "demo_banner.png", "net_quality.png", "selection_keys_online.png"})
         save_png(solid(20, 10, {40, 40, 40, 255}), images / f);
     save_jpeg(solid(64, 36, {30, 20, 60, 255}, false), images / "options_backdrop.jpeg");
     save_jpeg(solid(64, 36, {30, 20, 60, 255}, false), images / "online_backdrop.jpeg");

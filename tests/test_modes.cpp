@@ -71,6 +71,34 @@ TEST_F(OnlineRules, TheMatchStartsOnceBothHavePressedStart) {
     EXPECT_EQ(t.game.current_screen_id(), GAME_SELECTION_SCREEN);
 }
 
+// Both computers draw the same selection screen, so each shows which of
+// the two players has pressed Start Game: beside the button, on that
+// player's side.
+TEST_F(OnlineRules, TheSelectionScreenShowsWhoHasPressedStart) {
+    go_to(GAME_SELECTION_SCREEN);
+    const auto& selection = static_cast<const GameSelectionScreen&>(t.game.screen(GAME_SELECTION_SCREEN));
+    const platform::Rectangle button = selection.button;
+    const platform::Rectangle beside[2] = {{button.left - 220, button.top, 200, button.height},
+                                           {button.right() + 20, button.top, 200, button.height}};
+    auto picture_of = [&](const platform::Rectangle& r) {
+        t.game.draw();
+        std::vector<std::uint32_t> px;
+        for (int y = r.top; y < r.top + r.height; ++y)
+            for (int x = r.left; x < r.left + r.width; ++x) {
+                const platform::Colour c = t.surface.pixel(x, y);
+                px.push_back(std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b);
+            }
+        return px;
+    };
+    const auto left_before = picture_of(beside[0]), right_before = picture_of(beside[1]);
+    press(1, PadAction::Go);
+    EXPECT_EQ(picture_of(beside[0]), left_before) << "player 1 has not pressed Start";
+    EXPECT_NE(picture_of(beside[1]), right_before) << "player 2 has: it shows on the right";
+    // Against the computer or at one keyboard there is nothing to wait for.
+    play_mode = PlayMode::Local;
+    EXPECT_EQ(picture_of(beside[1]), right_before);
+}
+
 TEST_F(OnlineRules, ARematchStartsOnceBothAskAndEitherHomeLeaves) {
     struct Case {
         std::vector<std::pair<int, PadAction>> presses;

@@ -15,6 +15,13 @@ constexpr int kCornerRadius = 15;
 // place of PLAYER 2 and the level panel beside player two's panel, with its
 // three slots.
 constexpr int kKeysX = 377, kKeysY = 648;
+// Online, the keys' strip is wider and sits left of centre, clear of the
+// ringed planet; each side's readiness shows beside Start Game in its
+// player's colour.
+constexpr int kOnlineKeysX = 291;
+constexpr platform::Colour kReadyColours[2] = {{110, 180, 255, 255}, {255, 170, 60, 255}};
+constexpr platform::Colour kReadyBack{16, 10, 40, 255};
+constexpr int kReadyGap = 16, kReadyPad = 12;
 constexpr int kComputerX = 768, kComputerY = 16;
 constexpr int kLevelPanelX = 856, kLevelPanelY = 316;
 constexpr int kLevelSlotX = 926, kLevelSlotY = 356, kLevelSlotW = 220, kLevelSlotH = 34, kLevelSlotStep = 40;
@@ -38,6 +45,10 @@ void GameSelectionScreen::init_start_game_button() {
     text_surface = platform::render_label("assets/fonts/PixelifySans-Regular.ttf", 30, "Start Game", {255, 255, 255, 255});
     text_surface_rect = platform::Rectangle::centred_on(button.centre_x(), button.centre_y(), text_surface.width(),
                                                         text_surface.height());
+    for (std::size_t side = 0; side < 2; ++side)
+        ready_labels[side] = platform::render_label("assets/fonts/PixelifySans-Regular.ttf", 22,
+                                                    side == 0 ? "Player 1 is ready" : "Player 2 is ready",
+                                                    kReadyColours[side]);
 }
 
 bool GameSelectionScreen::start_game_button(const input::FrameInput& in) const {
@@ -142,10 +153,27 @@ void GameSelectionScreen::draw() const {
     draw_weapon_selection(width * 3.0 / 5.0 - 30, height / 5.0, p2, view.p2, 2);
     draw_arena_selection(width / 3.0, height * 2.0 / 5.0 + 60);
     draw_start_game_button();
-    py_screen.draw(images.selection_keys, kKeysX, kKeysY);
+    if (play_mode == PlayMode::Online) {
+        py_screen.draw(images.selection_keys_online, kOnlineKeysX, kKeysY);
+        draw_ready();
+    } else {
+        py_screen.draw(images.selection_keys, kKeysX, kKeysY);
+    }
     if (computer) {
         py_screen.draw(images.level_panel, kLevelPanelX, kLevelPanelY);
         py_screen.outline_rect(level_slot(computer_level), kYellow, kOutlineWidth);
+    }
+}
+
+void GameSelectionScreen::draw_ready() const {
+    for (std::size_t side = 0; side < 2; ++side) {
+        if (!ready[side]) continue;
+        const platform::Image& words = ready_labels[side];
+        const int w = words.width() + 2 * kReadyPad, h = words.height() + 8;
+        const int left = side == 0 ? button.left - kReadyGap - w : button.left + button.width + kReadyGap;
+        const platform::Rectangle back{left, button.centre_y() - h / 2, w, h};
+        py_screen.fill_rounded_rect(back, kReadyBack, 10);
+        py_screen.draw(words, back.left + kReadyPad, back.top + 4);
     }
 }
 

@@ -37,6 +37,8 @@ public:
     void init_start_game_button();
     void draw_start_game_button() const;
     bool start_game_button(const input::FrameInput& in) const;
+    // Online: which players have pressed Start Game.
+    void draw_ready() const;
     // The steps the pads ask for in this frame.
     void pad_steps(const input::FrameInput& in);
     // The screen's rules for two computers: each side's pad slot carries
@@ -65,6 +67,9 @@ public:
     SelectionView view;
     // Online: each side has pressed Start Game; the match starts when both have.
     std::array<bool, 2> ready{false, false};
+    // "Player 1 is ready" and "Player 2 is ready", shown either side of
+    // Start Game in an online match.
+    std::array<platform::Image, 2> ready_labels;
 
 private:
     // The selectors' boxes (left, right) at an origin, for a selector whose

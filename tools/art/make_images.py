@@ -255,6 +255,11 @@ def make_selection_keys(tmp):
     render_svg(svg, w, panels.SELECTION_KEYS_H, png, tmp)
     paint_words(png, png, words)
     save_png(png, os.path.join(IMAGES, "selection_keys.png"))
+    png = os.path.join(tmp, "selection_keys_online.png")
+    svg, words, w = panels.selection_keys_online()
+    render_svg(svg, w, panels.SELECTION_KEYS_H, png, tmp)
+    paint_words(png, png, words)
+    save_png(png, os.path.join(IMAGES, "selection_keys_online.png"))
 
 
 def make_demo_banner(tmp):

@@ -200,6 +200,26 @@ def selection_keys():
     return svg, words, w
 
 
+def selection_keys_online():
+    """The same strip for an online match, where each computer's arrows step
+    its own player's gun, the host's up and down step the arena, and the
+    match starts once both players are ready. Returns (svg document, words,
+    width)."""
+    items = [("key", "left"), ("key", "right"), ("word", "your gun"), ("space", 14),
+             ("key", "up"), ("key", "down"), ("word", "arena (host)"), ("space", 14),
+             ("key", "Enter"), ("word", "ready"), ("space", 14),
+             ("key", "Esc"), ("word", "or"), ("pad", "B"), ("word", "leave")]
+    svg, words, w = legend.strip(items, None, SELECTION_KEYS_H, 20, 18, pad=14)
+    assert selection_keys_online_left(w) >= 2 * 108, "clear of the green planet"
+    return svg, words, w
+
+
+def selection_keys_online_left(w):
+    """Centred under Start Game, or as near as keeps it clear of the ringed
+    planet."""
+    return min((1280 - w) // 2, 958 - w)
+
+
 # The demo's banner: two computers play each other behind the title until
 # someone presses a key or button. Drawn centred across the window with its
 # top at y 668, over the arena's field.
