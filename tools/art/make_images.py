@@ -240,34 +240,21 @@ def make_arrows(tmp):
 
 
 def make_hints(tmp):
-    make_selection_keys(tmp)
-    make_demo_banner(tmp)
-    png = os.path.join(tmp, "menu_hints_title.png")
+    make_strip(tmp, "selection_keys.png", panels.selection_keys(), panels.SELECTION_KEYS_H)
+    make_strip(tmp, "selection_keys_online.png", panels.selection_keys_online(), panels.SELECTION_KEYS_H)
+    make_strip(tmp, "demo_banner.png", panels.demo_banner(), panels.DEMO_H)
     svg, words = title.menu_hints()
-    render_svg(svg, title.HINTS_W, title.HINTS_H, png, tmp)
-    paint_words(png, png, words)
-    save_png(png, os.path.join(IMAGES, "menu_hints_title.png"))
+    make_strip(tmp, "menu_hints_title.png", (svg, words, title.HINTS_W), title.HINTS_H)
 
 
-def make_selection_keys(tmp):
-    png = os.path.join(tmp, "selection_keys.png")
-    svg, words, w = panels.selection_keys()
-    render_svg(svg, w, panels.SELECTION_KEYS_H, png, tmp)
+def make_strip(tmp, name, drawn, height):
+    """One strip of key caps and words: drawn is (svg document, words,
+    width)."""
+    svg, words, w = drawn
+    png = os.path.join(tmp, name)
+    render_svg(svg, w, height, png, tmp)
     paint_words(png, png, words)
-    save_png(png, os.path.join(IMAGES, "selection_keys.png"))
-    png = os.path.join(tmp, "selection_keys_online.png")
-    svg, words, w = panels.selection_keys_online()
-    render_svg(svg, w, panels.SELECTION_KEYS_H, png, tmp)
-    paint_words(png, png, words)
-    save_png(png, os.path.join(IMAGES, "selection_keys_online.png"))
-
-
-def make_demo_banner(tmp):
-    png = os.path.join(tmp, "demo_banner.png")
-    svg, words, w = panels.demo_banner()
-    render_svg(svg, w, panels.DEMO_H, png, tmp)
-    paint_words(png, png, words)
-    save_png(png, os.path.join(IMAGES, "demo_banner.png"))
+    save_png(png, os.path.join(IMAGES, name))
 
 
 def make_net(tmp):
