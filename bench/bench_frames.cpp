@@ -234,25 +234,34 @@ void BM_RestoreState(benchmark::State& state) {
 }
 BENCHMARK(BM_RestoreState)->Arg(20)->Arg(200)->UseRealTime();
 
+// The match eight frames back, for the rollbacks below: n bubbles in flight
+// (spread as in play, each moving), and the input both players hold.
+struct EightBack {
+    Snapshot back;
+    input::FrameInput in;
+};
+EightBack eight_back(World& w, int bubbles) {
+    w.game.restore(Snapshot{});
+    fill_bubbles(w.game.bubbles, bubbles, 9, 4, 12);
+    EightBack e;
+    w.game.save(e.back);
+    e.back.screen = GAME_SCREEN;
+    e.in.set(0, input::Action::Up, true);
+    e.in.set(1, input::Action::TiltDown, true);
+    return e;
+}
+
 // A rollback: restore the state of eight frames back and run the eight
-// frames of play again, with n bubbles in flight (spread as in play, each
-// moving), nothing drawn.
+// frames of play again, nothing drawn.
 void BM_RerunEightFrames(benchmark::State& state) {
     World& w = world();
-    w.game.restore(Snapshot{});
-    fill_bubbles(w.game.bubbles, static_cast<int>(state.range(0)), 9, 4, 12);
-    Snapshot back;
-    w.game.save(back);
-    back.screen = GAME_SCREEN;
-    input::FrameInput in;
-    in.set(0, input::Action::Up, true);
-    in.set(1, input::Action::TiltDown, true);
+    const EightBack e = eight_back(w, static_cast<int>(state.range(0)));
     Events events;
     for (auto _ : state) {
-        w.game.restore(back);
+        w.game.restore(e.back);
         for (int f = 0; f < 8; ++f) {
             events.clear();
-            w.game.advance(in, 1.0 / 60, events);
+            w.game.advance(e.in, 1.0 / 60, events);
         }
         benchmark::DoNotOptimize(w.game.bubbles.size());
     }
@@ -266,23 +275,16 @@ BENCHMARK(BM_RerunEightFrames)->Arg(20)->Arg(200)->UseRealTime();
 // saved back into the ring.
 void BM_RollbackEightFrames(benchmark::State& state) {
     World& w = world();
-    w.game.restore(Snapshot{});
-    fill_bubbles(w.game.bubbles, static_cast<int>(state.range(0)), 9, 4, 12);
-    Snapshot back;
-    w.game.save(back);
-    back.screen = GAME_SCREEN;
-    w.game.restore(back);
+    const EightBack e = eight_back(w, static_cast<int>(state.range(0)));
+    w.game.restore(e.back);
     online::FizzmoorGame ring(w.game);
     ring.save(0);
-    input::FrameInput in;
-    in.set(0, input::Action::Up, true);
-    in.set(1, input::Action::TiltDown, true);
     Events events;
     for (auto _ : state) {
         ring.load(0);
         for (std::size_t f = 1; f <= 8; ++f) {
             events.clear();
-            ring.advance(in, events);
+            ring.advance(e.in, events);
             ring.save(f);
         }
         benchmark::DoNotOptimize(w.game.bubbles.size());
