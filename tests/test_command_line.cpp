@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "binary_run.h"
 #include "command_line.h"
 
@@ -19,6 +21,19 @@ struct Bad {
     std::vector<std::string> args;
     const char* says;
 };
+
+// Each is refused with a short line that says why.
+void expect_refused(std::span<const Bad> cases) {
+    for (const Bad& c : cases) {
+        try {
+            parse_command_line(c.args, "/home/p");
+            ADD_FAILURE() << "accepted " << testing::PrintToString(c.args);
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 200u) << "one short line, however long the argument";
+        }
+    }
+}
 }  // namespace
 
 TEST(CommandLine, EachFormAsksForItsMode) {
@@ -61,15 +76,7 @@ TEST(CommandLine, AnythingElseIsAUsageError) {
         {{"--record", std::string(5000, 'x')}, "too long"},
         {{std::string("--") + std::string(500, 'y')}, "unknown option"},
     };
-    for (const Bad& c : cases) {
-        try {
-            parse_command_line(c.args, "/home/p");
-            ADD_FAILURE() << "accepted " << testing::PrintToString(c.args);
-        } catch (const UsageError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-            EXPECT_LT(std::string(e.what()).size(), 200u) << "one short line, however long the argument";
-        }
-    }
+    expect_refused(cases);
 }
 
 TEST(CommandLine, TheGameAnswersEachFormInItsWay) {
@@ -155,15 +162,7 @@ TEST(CommandLine, TheComputersFormsRefuseAnythingElse) {
         {{"--seed", "2"}, "--seed goes with --duel"},
         {{"--versus", std::string(5000, 'x')}, "the level is easy, normal or hard"},
     };
-    for (const Bad& c : cases) {
-        try {
-            parse_command_line(c.args, "/home/p");
-            ADD_FAILURE() << "accepted " << testing::PrintToString(c.args);
-        } catch (const UsageError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-            EXPECT_LT(std::string(e.what()).size(), 200u) << "one short line, however long the argument";
-        }
-    }
+    expect_refused(cases);
 }
 
 TEST(CommandLine, TheGameRunsADuelAndRefusesABadOneInOneLine) {
@@ -241,15 +240,7 @@ TEST(CommandLine, OnlinePlayIsHostingOrJoiningWithItsOptions) {
         {{"--host", "--replay", "a"}, "--replay does not go with --host or --join"},
         {{"--join", std::string(400, 'a')}, "the address is too long"},
     };
-    for (const Bad& c : bad) {
-        try {
-            parse_command_line(c.args, "/home/p");
-            ADD_FAILURE() << "accepted " << testing::PrintToString(c.args);
-        } catch (const UsageError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-            EXPECT_LT(std::string(e.what()).size(), 200u);
-        }
-    }
+    expect_refused(bad);
 }
 
 TEST(CommandLine, AnOnlineGameThatCannotStartSaysWhyInOneLine) {
