@@ -50,12 +50,7 @@ void MatchKeeper::before_frame(const Fizzmoor& game, const input::FrameInput& in
 }
 
 std::optional<std::string> MatchKeeper::after_frame(const Fizzmoor& game, const Events& events) {
-    bool starts = false, ends = false;
-    for (const Event& e : events) {
-        if (e.type != Event::Type::ScreenChanged) continue;
-        starts = starts || (e.from == GAME_SELECTION_SCREEN && e.to == GAME_SCREEN);
-        ends = ends || e.to == GAME_OVER_SCREEN;
-    }
+    const auto [starts, ends] = match_edges(events.list());
     if (!recording_ && starts) {
         recording_ = true;
         replay_ = std::move(pending_);

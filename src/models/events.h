@@ -36,6 +36,23 @@ struct Event {
     bool operator==(const Event&) const = default;
 };
 
+// Whether a step's events begin a match (the selection screen giving way to
+// it) and end one (the game-over screen coming up): where a replay of the
+// match starts and stops.
+struct MatchEdges {
+    bool starts = false;
+    bool ends = false;
+};
+inline MatchEdges match_edges(const std::vector<Event>& events) {
+    MatchEdges m;
+    for (const Event& e : events) {
+        if (e.type != Event::Type::ScreenChanged) continue;
+        m.starts = m.starts || (e.from == GAME_SELECTION_SCREEN && e.to == GAME_SCREEN);
+        m.ends = m.ends || e.to == GAME_OVER_SCREEN;
+    }
+    return m;
+}
+
 // The events of one step, in order.
 class Events {
 public:

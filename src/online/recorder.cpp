@@ -21,12 +21,7 @@ Recorder::Recorder(const FizzmoorGame& game, const Snapshot& start, std::string 
 void Recorder::confirmed(std::uint32_t, const input::FrameInput& in, const std::vector<Event>& events,
                          std::size_t before, std::size_t after) {
     session_.frames.push_back({in, kStep});
-    bool starts = false, ends = false;
-    for (const Event& e : events) {
-        if (e.type != Event::Type::ScreenChanged) continue;
-        starts = starts || (e.from == GAME_SELECTION_SCREEN && e.to == GAME_SCREEN);
-        ends = ends || e.to == GAME_OVER_SCREEN;
-    }
+    const auto [starts, ends] = match_edges(events);
     if (!recording_ && starts) {
         recording_ = true;
         match_ = replay_starting(game_.snapshot(before));
