@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "bytes.h"
+
 namespace {
 
 constexpr std::uint8_t kFormat = 1;
@@ -54,33 +56,11 @@ private:
 
 // Reads the byte form, failing at the first byte past the end or the first
 // value out of its bounds; once failed it reads nothing more.
-class Reader {
+class Reader : public ByteReader {
 public:
-    Reader(const std::uint8_t* data, std::size_t size) : p_(data), end_(data + size) {}
-    bool ok() const { return reason_.empty(); }
-    const std::string& reason() const { return reason_; }
-    std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
-    void fail(const std::string& why) {
-        if (reason_.empty()) reason_ = why;
-        p_ = end_;
-    }
+    using ByteReader::ByteReader;
 
-    unsigned u8() {
-        if (!take(1)) return 0;
-        return p_[-1];
-    }
-    std::uint32_t u32() {
-        if (!take(4)) return 0;
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(p_[-4 + i]) << (8 * i);
-        return v;
-    }
-    double f64() {
-        if (!take(8)) return 0;
-        std::uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(p_[-8 + i]) << (8 * i);
-        return double_of(v);
-    }
+    double f64() { return double_of(u64()); }
     // A whole number from lo to hi.
     int ranged(int lo, int hi, const char* what) {
         const auto v = static_cast<std::int32_t>(u32());
@@ -115,19 +95,6 @@ public:
         b.sprite_dt = finite(0, kFar, "a bubble's animation time");
         return b;
     }
-
-private:
-    bool take(std::size_t n) {
-        if (left() < n) {
-            fail("cut short");
-            return false;
-        }
-        p_ += n;
-        return true;
-    }
-    const std::uint8_t* p_;
-    const std::uint8_t* end_;
-    std::string reason_;
 };
 
 // Each bubble's bytes: the element, five numbers, the frame, the timer.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bytes.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -58,45 +59,9 @@ public:
     std::vector<std::uint8_t> bytes;
 };
 
-class In {
+class In : public ByteReader {
 public:
-    In(const std::uint8_t* data, std::size_t size) : p_(data), end_(data + size) {}
-    bool ok() const { return reason_.empty(); }
-    const std::string& reason() const { return reason_; }
-    std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
-    void fail(const std::string& why) {
-        if (reason_.empty()) reason_ = why;
-        p_ = end_;
-    }
-    const std::uint8_t* take(std::size_t n) {
-        if (left() < n) {
-            fail("cut short");
-            return nullptr;
-        }
-        const std::uint8_t* at = p_;
-        p_ += n;
-        return at;
-    }
-    unsigned u8() {
-        const std::uint8_t* b = take(1);
-        return b ? b[0] : 0;
-    }
-    unsigned u16() {
-        const std::uint8_t* b = take(2);
-        return b ? static_cast<unsigned>(b[0] | b[1] << 8) : 0;
-    }
-    std::uint32_t u32() {
-        const std::uint8_t* b = take(4);
-        std::uint32_t v = 0;
-        for (int i = 0; b && i < 4; ++i) v |= static_cast<std::uint32_t>(b[i]) << (8 * i);
-        return v;
-    }
-    std::uint64_t u64() {
-        const std::uint8_t* b = take(8);
-        std::uint64_t v = 0;
-        for (int i = 0; b && i < 8; ++i) v |= static_cast<std::uint64_t>(b[i]) << (8 * i);
-        return v;
-    }
+    using ByteReader::ByteReader;
     std::uint64_t varint() {
         std::uint64_t v = 0;
         for (int shift = 0; shift < 64; shift += 7) {
@@ -114,11 +79,6 @@ public:
         if (b && !unpack(b, in)) fail("a frame's input holds bits the game never sets");
         return in;
     }
-
-private:
-    const std::uint8_t* p_;
-    const std::uint8_t* end_;
-    std::string reason_;
 };
 
 bool printable(const std::string& s) {
