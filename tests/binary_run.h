@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "exec_lists.h"
 #include "support.h"
 
 namespace testing_support {
@@ -33,26 +34,14 @@ inline BinaryRun run_binary(const std::string& binary, const std::vector<std::st
                             const std::filesystem::path& cwd = std::filesystem::current_path(), double limit = 30) {
     TempDir out;
     const std::filesystem::path out_path = out.path() / "stdout", err_path = out.path() / "stderr";
-    env.emplace("PATH", "/usr/bin:/bin");
-    for (const char* name : {"HOME", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char* value = std::getenv(name)) env.emplace(name, value);
-    std::vector<std::string> pairs;
-    for (const auto& [k, v] : env) pairs.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (std::string& p : pairs) envp.push_back(p.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argv_strings{binary};
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_strings) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    const ExecLists lists(binary, args, std::move(env));
 
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(cwd.c_str()) != 0) _exit(126);
         if (!freopen(out_path.c_str(), "w", stdout) || !freopen(err_path.c_str(), "w", stderr)) _exit(126);
-        execve(binary.c_str(), argv.data(), envp.data());
+        execve(binary.c_str(), lists.argv(), lists.envp());
         _exit(127);
     }
     BinaryRun r;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "binary_run.h"
 #include "support.h"
 
 namespace testing_support {
@@ -31,27 +32,17 @@ inline GameRun start_game(const std::filesystem::path& dir, std::map<std::string
                           double play_for) {
     TempDir out;
     const std::filesystem::path err = out.path() / "stderr";
-    env.emplace("PATH", "/usr/bin:/bin");
-    // HOME, and the sanitizers' settings when the tests run under them.
-    for (const char* name : {"HOME", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char* value = std::getenv(name)) env.emplace(name, value);
     // The player's own settings stay out of the tests: an empty folder
     // unless the test names one.
     env.emplace("XDG_CONFIG_HOME", (out.path() / "config").string());
-    std::vector<std::string> pairs;
-    for (const auto& [k, v] : env)
-        if (v != "<unset>") pairs.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (std::string& p : pairs) envp.push_back(p.data());
-    envp.push_back(nullptr);
+    const ExecLists lists(FIZZMOOR_BINARY, {}, std::move(env));
 
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
         if (!freopen(err.c_str(), "w", stderr)) _exit(126);
-        char* argv[] = {const_cast<char*>(FIZZMOOR_BINARY), nullptr};
-        execve(FIZZMOOR_BINARY, argv, envp.data());
+        execve(FIZZMOOR_BINARY, lists.argv(), lists.envp());
         _exit(127);
     }
     GameRun r;
@@ -74,18 +65,6 @@ inline GameRun start_game(const std::filesystem::path& dir, std::map<std::string
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     r.stderr_text = read_file(err);
     return r;
-}
-
-inline std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        const std::size_t end = text.find('\n', from);
-        out.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
-        if (end == std::string::npos) break;
-        from = end + 1;
-    }
-    return out;
 }
 
 inline bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }

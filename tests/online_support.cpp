@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "exec_lists.h"
 #include "online/fizzmoor_game.h"
 #include "recording.h"
 #include "assets.h"
@@ -295,27 +296,15 @@ std::uint16_t RawSocket::port() const {
 GameProcess::GameProcess(const std::string& binary, const std::vector<std::string>& args,
                          const std::filesystem::path& dir, const std::string& name, std::map<std::string, std::string> env)
     : out_(dir / (name + ".out")), err_(dir / (name + ".err")) {
-    env.emplace("PATH", "/usr/bin:/bin");
     env.emplace("SDL_VIDEODRIVER", "dummy");
     env.emplace("SDL_AUDIODRIVER", "dummy");
-    for (const char* v : {"HOME", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char* value = std::getenv(v)) env.emplace(v, value);
-    std::vector<std::string> pairs;
-    for (const auto& [k, v] : env) pairs.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (std::string& p : pairs) envp.push_back(p.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argv_strings{binary};
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_strings) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    const testing_support::ExecLists lists(binary, args, std::move(env));
     const std::string cwd = std::filesystem::current_path().string();
     pid_ = fork();
     if (pid_ == 0) {
         if (chdir(cwd.c_str()) != 0) _exit(126);
         if (!freopen(out_.c_str(), "w", stdout) || !freopen(err_.c_str(), "w", stderr)) _exit(126);
-        execve(binary.c_str(), argv.data(), envp.data());
+        execve(binary.c_str(), lists.argv(), lists.envp());
         _exit(127);
     }
 }

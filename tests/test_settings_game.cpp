@@ -43,7 +43,7 @@ TEST_P(HostileSettings, TheGamePlaysOnWithOneNote) {
                                             {"XDG_CONFIG_HOME", config.path().string()}}, 1.5);
     EXPECT_EQ(r.status, 0) << r.stderr_text;
     EXPECT_LT(r.seconds, 10) << "never hangs";
-    const std::vector<std::string> said = lines(r.stderr_text);
+    const std::vector<std::string> said = text_lines(r.stderr_text);
     ASSERT_EQ(said.size(), 1u) << r.stderr_text;
     EXPECT_TRUE(starts_with(said[0], "fizzmoor: ignoring settings " + path.string() + ": ")) << said[0];
     EXPECT_NE(said[0].find(c.reason), std::string::npos) << said[0];
@@ -74,7 +74,7 @@ TEST_P(SettingsPlace, NowhereToKeepThemIsOneNoteAndTheGamePlays) {
         if (v == "<empty folder>") v = home.path().string();
     const GameRun r = start_game(kProject, env, 1.5);
     EXPECT_EQ(r.status, 0) << r.stderr_text;
-    const std::vector<std::string> said = lines(r.stderr_text);
+    const std::vector<std::string> said = text_lines(r.stderr_text);
     if (!GetParam().note) {
         EXPECT_EQ(r.stderr_text, "");
         return;

@@ -40,7 +40,7 @@ TEST_P(NoDisplay, SaysSoInOneLineAndStops) {
     // Long enough to see a game that plays on regardless.
     const GameRun r = start_game(kProject, env, 5.0);
     EXPECT_EQ(r.status, 1) << r.stderr_text;
-    const std::vector<std::string> said = lines(r.stderr_text);
+    const std::vector<std::string> said = text_lines(r.stderr_text);
     ASSERT_EQ(said.size(), 1u) << r.stderr_text;
     EXPECT_TRUE(starts_with(said[0], "fizzmoor: cannot open the window: ")) << said[0];
 }
@@ -81,7 +81,7 @@ TEST_P(NoSound, OneNoteThenPlaysSilently) {
     env.emplace("SDL_VIDEODRIVER", "dummy");
     const GameRun r = start_game(kProject, env, 1.5);
     EXPECT_EQ(r.status, 0) << r.stderr_text;
-    const std::vector<std::string> said = lines(r.stderr_text);
+    const std::vector<std::string> said = text_lines(r.stderr_text);
     ASSERT_EQ(said.size(), 1u) << r.stderr_text;
     EXPECT_TRUE(starts_with(said[0], "fizzmoor: no sound (")) << said[0];
 }
@@ -94,7 +94,7 @@ TEST_P(NoSound, ABadAssetStillGivesExactlyOneLine) {
     fs::remove(dir.path() / "assets/sounds/moving.wav");
     const GameRun r = start_game(dir.path(), env, 10.0);
     EXPECT_EQ(r.status, 1) << r.stderr_text;
-    const std::vector<std::string> said = lines(r.stderr_text);
+    const std::vector<std::string> said = text_lines(r.stderr_text);
     ASSERT_EQ(said.size(), 1u) << r.stderr_text;
     EXPECT_TRUE(starts_with(said[0], "fizzmoor: cannot load assets/sounds/moving.wav: ")) << said[0];
 }
@@ -131,7 +131,7 @@ TEST_P(AudioFrequency, IsTakenFrom8000To192000AndTheGameEndsWithinASecond) {
         kPlayFor);
     EXPECT_EQ(r.status, 0) << r.stderr_text;
     EXPECT_LT(r.seconds, kPlayFor + 1.0) << "the game took that long to end after SIGTERM";
-    const std::vector<std::string> said = lines(r.stderr_text);
+    const std::vector<std::string> said = text_lines(r.stderr_text);
     if (!c.ignored) {
         EXPECT_EQ(r.stderr_text, "");
         return;
