@@ -64,11 +64,13 @@ failed=0
 for n in \$(seq $starts); do
   "$game" 2>"$work/stderr" &
   pid=\$!
-  "$probe" Fizzmoor wait 20 close >/dev/null || true
+  # A window that never comes up is a failed start, not a wait for ever.
+  seen=yes
+  "$probe" Fizzmoor wait 20 close >/dev/null || { seen=no; kill -KILL \$pid 2>/dev/null; }
   status=0
   wait \$pid || status=\$?
-  if [ \$status -ne 0 ] || [ -s "$work/stderr" ]; then
-    echo "start \$n: status \$status: \$(cat "$work/stderr")"
+  if [ \$seen = no ] || [ \$status -ne 0 ] || [ -s "$work/stderr" ]; then
+    echo "start \$n: window seen \$seen, status \$status: \$(cat "$work/stderr")"
     failed=\$((failed + 1))
   fi
 done
