@@ -219,10 +219,10 @@ TEST_P(WaveLayouts, AreReadAsSdlsLoaderReadsThem) {
     } catch (const platform::LoadError& e) {
         refusal = e.what();
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec audio{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    const bool loaded = SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec,
+    const bool loaded = SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &audio,
                                        &buffer, &length) != nullptr;
     const std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buffer, SDL_FreeWAV);
     const std::string loader_said = loaded ? "" : SDL_GetError();
@@ -235,8 +235,8 @@ TEST_P(WaveLayouts, AreReadAsSdlsLoaderReadsThem) {
     EXPECT_EQ(checked->rate, c.rate);
     EXPECT_EQ(checked->bits, c.bits);
     EXPECT_EQ(checked->frames, c.frames);
-    EXPECT_EQ(spec.channels, checked->channels);
-    EXPECT_EQ(spec.freq, static_cast<int>(checked->rate));
+    EXPECT_EQ(audio.channels, checked->channels);
+    EXPECT_EQ(audio.freq, static_cast<int>(checked->rate));
     EXPECT_EQ(length, checked->frames * checked->channels * (checked->bits == 24 ? 4 : checked->bits / 8));
 }
 

@@ -168,7 +168,7 @@ int master_volume(SoundKind kind) { return master(kind); }
 
 Sound::Sound(const std::string& path, SoundKind kind) : path_(path), kind_(kind) {
     const MixerFormat mixer = mixer_format();
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec got{};  // the format SDL loaded the file in
     Samples loaded;
     Uint32 loaded_bytes = 0;
     WaveFormat w;
@@ -178,7 +178,7 @@ Sound::Sound(const std::string& path, SoundKind kind) : path_(path), kind_(kind)
         within_budget(path, mixed_bytes(w.frames, w.rate, mixer));
         // SDL's own loader; the file's bytes go as soon as it is done.
         Uint8* buffer = nullptr;
-        if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buffer,
+        if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &got, &buffer,
                             &loaded_bytes))
             throw LoadError(path, SDL_GetError());
         loaded.reset(buffer);
@@ -186,25 +186,25 @@ Sound::Sound(const std::string& path, SoundKind kind) : path_(path), kind_(kind)
     // What the loader made must be what the headers declared, so that the
     // bounds checked on them hold for it; any disagreement is a refusal, and
     // the budget is checked again on what the loader made.
-    const unsigned loaded_frame_bytes = std::max(1u, spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8u));
+    const unsigned loaded_frame_bytes = std::max(1u, got.channels * (SDL_AUDIO_BITSIZE(got.format) / 8u));
     const std::uint64_t frames = loaded_bytes / loaded_frame_bytes;
-    if (spec.freq != static_cast<int>(w.rate) || spec.channels != w.channels || spec.format != loaded_format(w) ||
+    if (got.freq != static_cast<int>(w.rate) || got.channels != w.channels || got.format != loaded_format(w) ||
         loaded_bytes % loaded_frame_bytes != 0 || frames != w.frames)
-        throw LoadError(path, "WAV decodes to " + describe(frames, spec.channels, static_cast<unsigned>(spec.freq)) +
+        throw LoadError(path, "WAV decodes to " + describe(frames, got.channels, static_cast<unsigned>(got.freq)) +
                                   ", not the " + describe(w.frames, w.channels, w.rate) + " its headers declare");
     const std::uint64_t mixed = mixed_bytes(frames, w.rate, mixer);
     within_budget(path, mixed);
 
     // The samples in the mixer's format, in a buffer of exactly their size.
     Uint8* samples = nullptr;
-    const bool as_mixed = spec.format == kMixerSamples && spec.channels == mixer.channels &&
-                          static_cast<unsigned>(spec.freq) == mixer.rate;
+    const bool as_mixed = got.format == kMixerSamples && got.channels == mixer.channels &&
+                          static_cast<unsigned>(got.freq) == mixer.rate;
     if (as_mixed) {
         samples = loaded.release();
     } else {
         samples = static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(mixed)));
         if (!samples) throw LoadError(path, "out of memory for " + in_mib(mixed) + " of sound");
-        const std::size_t made = convert(loaded.get(), frames, spec.format, spec.channels, w.rate, spec.silence, mixer,
+        const std::size_t made = convert(loaded.get(), frames, got.format, got.channels, w.rate, got.silence, mixer,
                                          samples, static_cast<std::size_t>(mixed));
         loaded.reset();
         if (made != mixed) {
