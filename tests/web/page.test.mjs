@@ -25,10 +25,23 @@ function watchErrors(page) {
   return errors;
 }
 
+// Holds on for at least `ms` and at least `frames` of the page's animation
+// frames (the game's frames), so that a press is seen however the browser
+// stalls: a press let go before any frame ran is one no frame saw.
+async function hold(page, ms, frames) {
+  await Promise.all([
+    page.waitForTimeout(ms),
+    page.evaluate((n) => new Promise((done) => {
+      const next = () => (--n <= 0 ? done() : requestAnimationFrame(next));
+      requestAnimationFrame(next);
+    }), frames),
+  ]);
+}
+
 // A key held long enough for the game to see it in a frame, as a player's is.
 async function tap(page, key) {
   await page.keyboard.down(key);
-  await page.waitForTimeout(80);
+  await hold(page, 80, 3);
   await page.keyboard.up(key);
 }
 
@@ -36,7 +49,7 @@ async function tap(page, key) {
 async function click(page, point) {
   await page.mouse.move(...await onPage(page, point));
   await page.mouse.down();
-  await page.waitForTimeout(80);
+  await hold(page, 80, 3);
   await page.mouse.up();
 }
 
@@ -139,7 +152,7 @@ describe('the page in a browser', () => {
       const region = layout.score_one;
       assert.ok(matches(await canvasDifference(page, match, region)), 'player one has no point yet');
       await page.keyboard.down('KeyW');
-      await page.waitForTimeout(400);
+      await hold(page, 400, 24);
       await page.keyboard.up('KeyW');
       await expectPicture(page, scored, "player one's point", { region, timeoutMs: 15000 });
     });
@@ -189,7 +202,7 @@ describe('the page in a browser', () => {
     const START = 9, SOUTH = 0;
     const press = async (button, ms = 80) => {
       await page.evaluate((b) => window.setPadButton(b, true), button);
-      await page.waitForTimeout(ms);
+      await hold(page, ms, Math.max(3, Math.round(ms / 1000 * 60)));
       await page.evaluate((b) => window.setPadButton(b, false), button);
     };
     await press(START);
