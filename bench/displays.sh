@@ -15,7 +15,7 @@ export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 for depth in 24 16 30; do
   echo "X, depth $depth:"
-  xvfb-run -a -s "-screen 0 1600x900x$depth" bash -c "\"$idle\" title $seconds; \"$idle\" match $seconds"
+  xvfb-run -a -s "-screen 0 1600x900x$depth -noreset" bash -c "\"$idle\" title $seconds; \"$idle\" match $seconds"
 done
 inner=$(mktemp)
 ready=$(mktemp -u)
@@ -36,7 +36,7 @@ env -u WAYLAND_DISPLAY DISPLAY=\$xdisplay "$idle" match $seconds
 kill \$wpid
 rm -rf "\$XDG_RUNTIME_DIR"
 INNER
-xvfb-run -a -s "-screen 0 1600x900x24" bash "$inner"
+xvfb-run -a -s "-screen 0 1600x900x24 -noreset" bash "$inner"
 
 # Fullscreen on X: the largest size that fits (crisp and smooth), whole
 # steps, and SDL's software renderer in place of its (software) OpenGL one,
@@ -52,7 +52,7 @@ rm -f "$ready"
 INNER
 for screen in 1920x1080 3840x2160; do
   echo "X, depth 24, fullscreen at $screen:"
-  xvfb-run -a -s "-screen 0 ${screen}x24" bash "$inner"
+  xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" bash "$inner"
 done
 
 # Fullscreen on Wayland: weston's desktop at 1920x1080.
@@ -68,4 +68,4 @@ kill \$wpid
 rm -rf "\$XDG_RUNTIME_DIR"
 INNER
 echo "Native Wayland (weston), fullscreen at 1920x1080:"
-xvfb-run -a -s "-screen 0 1920x1080x24" bash "$inner"
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash "$inner"

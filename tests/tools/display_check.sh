@@ -202,7 +202,7 @@ case "$mode" in
     # Into a match, then the display is killed under the game.
     if [ "$lost_kind" = x11 ]; then
       # An X server of this run's own, which it may kill.
-      Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x900x24 3>"$work/displayfd" >"$work/server.log" 2>&1 &
+      Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1600x900x24 3>"$work/displayfd" >"$work/server.log" 2>&1 &
       spid=\$!
       for _ in \$(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
       export DISPLAY=:\$(head -n 1 "$work/displayfd")
@@ -374,4 +374,4 @@ else
 fi
 exit \$status
 INNER
-timeout 140 xvfb-run -a -s "-screen 0 ${screen}x$depth" bash "$work/inner.sh"
+timeout 140 xvfb-run -a -s "-screen 0 ${screen}x$depth -noreset" bash "$work/inner.sh"

@@ -32,7 +32,7 @@ wait \$pid || status=\$?
 echo "game exited with \$status"
 [ \$status -eq 0 ] || exit 1
 INNER
-timeout 120 xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/inner.sh"
+timeout 120 xvfb-run -a -s "-screen 0 1600x900x24 -noreset" bash "$work/inner.sh"
 got=$("$state" "$work/session.replay")
 echo "the recorded session ends: $got"
 [ "$got" = "screen pause_screen, bubbles in flight 0, player one charging yes" ] || { echo "0 passed, 1 failed"; exit 1; }

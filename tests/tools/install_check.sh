@@ -52,7 +52,7 @@ echo "the game did not close"
 kill \$pid
 exit 1
 INNER
-  timeout 60 xvfb-run -a -s "-screen 0 1280x800x24" bash "$inner"
+  timeout 60 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash "$inner"
   local status=$?
   rm -f "$inner"
   return $status

@@ -37,7 +37,7 @@ cmp -s "$work/b.ppm" "$work/c.ppm" && { echo "the picture did not move again aft
 if grep . "$work/replay.stderr"; then echo "the replay printed something"; exit 1; fi
 exit 0
 INNER
-if timeout 120 xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/inner.sh"; then
+if timeout 120 xvfb-run -a -s "-screen 0 1600x900x24 -noreset" bash "$work/inner.sh"; then
   echo "1 passed, 0 failed"
 else
   echo "0 passed, 1 failed"

@@ -28,4 +28,4 @@ exit \$status
 INNER
 # The window's class must come from the game itself, not from the caller.
 unset SDL_VIDEODRIVER SDL_VIDEO_X11_WMCLASS SDL_VIDEO_WAYLAND_WMCLASS
-exec timeout 60 xvfb-run -a -s "-screen 0 1280x800x24" bash "$inner"
+exec timeout 60 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash "$inner"

@@ -77,4 +77,4 @@ done
 echo "$starts starts, \$failed failed"
 [ \$failed -eq 0 ]
 INNER
-timeout 900 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/inner.sh"
+timeout 900 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash "$work/inner.sh"

@@ -437,7 +437,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: x_probe CAPTION STEP...\n");
         return 2;
     }
+    // An X server busy starting (or, without -noreset, resetting as its last
+    // client leaves) refuses connections for a moment: try for a while.
     Display* d = XOpenDisplay(nullptr);
+    for (int tries = 0; !d && tries < 100; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        d = XOpenDisplay(nullptr);
+    }
     if (!d) {
         std::fprintf(stderr, "x_probe: no display\n");
         return 1;
